@@ -1,0 +1,129 @@
+// Addition and subtraction of records, and their compound forms.
+#include "number/cjd.h"
+#include "number/limbs.h"
+
+using cjd_detail::clamp_count;
+using cjd_detail::limbs_in_use;
+using cjd_detail::record_length;
+using cjd_detail::wrap32;
+
+namespace {
+
+// Fraction-limb count of an aligned record: the stored limbs below the limb that holds the units
+// digit, lew - floor((mi + 4) / 4); negative when the lowest limb lies above the units limb.
+std::int64_t fraction_limbs(const CJD* e, int n) {
+  const std::int64_t q = std::int64_t{e->mi} + 4;
+  const std::int64_t floor_q4 = q >= 0 ? q / 4 : -((-q + 3) / 4);
+  return clamp_count(e->lew, n) - floor_q4;
+}
+
+// Adds sign * (limbs of e) into t starting at index offset; returns the index above the last.
+int place(const CJD* e, int n, std::int64_t sign, int offset, std::int64_t* t) {
+  const int lew = clamp_count(e->lew, n);
+  for (int i = 0; i < lew; ++i) t[offset + i] += sign * e->l[i];
+  return offset + lew;
+}
+
+// The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2). Both operands are
+// aligned in place first (values unchanged); they are read before a3 is written, so a3 may be
+// either of them, and a1 may be aa2.
+//
+// The operand with the smaller fraction-limb count moves up by the difference, so the units limbs
+// line up and the result takes the larger count p. The exact sum is formed over a wide limb grid,
+// brought to limbs of one sign, and, when it needs more than GM limbs, cut to its top GM limbs
+// (truncated toward zero; p falls by the limbs dropped). Only l[0] .. l[GM-1] and the fields of a3
+// are written.
+void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
+  const int n = record_length();
+  zhengli(a1);
+  if (aa2 != a1) zhengli(aa2);
+  const std::int64_t sign2 = subtract ? -1 : 1;
+  const std::int64_t ca = fraction_limbs(a1, n);
+  const std::int64_t cb = fraction_limbs(aa2, n);
+  const bool zero1 = limbs_in_use(a1->l, n) == 0;
+  const bool zero2 = limbs_in_use(aa2->l, n) == 0;
+
+  // Room for one operand moved up by up to 2n limbs above the other, plus a carry limb.
+  std::int64_t t[3 * kRecordLimbs + 2] = {};
+  std::int64_t p;
+  int hi = 0;
+  if (zero1 || zero2) {
+    // A zero leaves the other operand's limbs where they are (the division relies on this).
+    p = zero1 && zero2 ? MAX(ca, cb) : (zero1 ? cb : ca);
+    if (!zero1) hi = place(a1, n, 1, 0, t);
+    if (!zero2) hi = place(aa2, n, sign2, 0, t);
+  } else if (std::int64_t{a1->mi} - aa2->mi >= 4 * n || std::int64_t{aa2->mi} - a1->mi >= 4 * n) {
+    // The operand with the smaller exponent lies wholly below the working precision.
+    const bool first = a1->mi > aa2->mi;
+    p = first ? ca : cb;
+    hi = place(first ? a1 : aa2, n, first ? 1 : sign2, 0, t);
+  } else {
+    p = MAX(ca, cb);
+    hi = place(a1, n, 1, static_cast<int>(p - ca), t);
+    hi = MAX(hi, place(aa2, n, sign2, static_cast<int>(p - cb), t));
+  }
+
+  // One sign for every limb: carry with floored division so that every limb but the top is in
+  // 0..9999; a negative top then means a negative value, whose magnitude is carried the same way.
+  // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi).
+  const int width = hi + 2;
+  auto floor_carry = [&]() {
+    for (int i = 0; i + 1 < width; ++i) {
+      std::int64_t q = t[i] / kBase;
+      if (t[i] % kBase < 0) --q;
+      t[i] -= q * kBase;
+      t[i + 1] += q;
+    }
+  };
+  floor_carry();
+  const bool negative = t[width - 1] < 0;
+  if (negative) {
+    for (int i = 0; i < width; ++i) t[i] = -t[i];
+    floor_carry();
+  }
+
+  int used = width;
+  while (used > 0 && t[used - 1] == 0) --used;
+  const int drop = used > n ? used - n : 0;
+  p -= drop;
+
+  a3->f_ = negative ? 1 : 0;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t v = static_cast<std::int32_t>(t[i + drop]);
+    a3->l[i] = negative ? -v : v;
+  }
+  a3->lew = zu_wlen(a3);
+  a3->le10 = zu_10len(a3);
+  // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
+  a3->mi = wrap32(std::int64_t{a3->le10} - 4 * p - 1);
+}
+
+}  // namespace
+
+void add(CJD* a1, CJD* aa2, CJD* a3) { add_values(a1, aa2, false, a3); }
+
+void add(CJD* a1, CJD* a2) { add_values(a1, a2, false, a1); }
+
+void add(CJD* a1, std::int32_t e) {
+  CJD a2;
+  fuzhi(&a2, e);
+  add_values(a1, &a2, false, a1);
+}
+
+int minus(CJD* a1, CJD* a2, CJD* a3) {
+  add_values(a1, a2, true, a3);
+  return a3->f_;
+}
+
+int minus(CJD* a1, CJD* a2) {
+  add_values(a1, a2, true, a1);
+  return a1->f_;
+}
+
+int minus(CJD* a1, std::int32_t a2) {
+  // Subtracting the assigned record avoids negating a2, which overflows for INT32_MIN.
+  CJD a3;
+  fuzhi(&a3, a2);
+  add_values(a1, &a3, true, a1);
+  return a1->f_;
+}

@@ -1,0 +1,200 @@
+// cjd: extended-precision decimal numbers in base-10000 limbs.
+//
+// The record CJD holds a signed decimal floating-point value as up to kRecordLimbs limbs with the
+// decimal exponent of its leading digit. Every operation is a free function over records passed by
+// address; the destination is the first argument of fuzhi and the last of every other operation
+// that produces a record. The one global, GM, is the working length: every loop over limbs covers
+// l[0] .. l[GM-1]. Integer arithmetic is 32-bit (std::int32_t) throughout the interface.
+//
+// Limits the caller keeps (nothing here reports an error or throws):
+//   - while records are in use, 1 <= GM <= kMaxRecordWorkingLength (values outside are clamped);
+//   - operands are valid records (see the invariants at CJD) unless a function says otherwise.
+#ifndef CJD_NUMBER_CJD_H
+#define CJD_NUMBER_CJD_H
+
+#include <cstdint>
+#include <cstdio>
+#include <type_traits>
+
+constexpr std::int32_t kBase = 10000;  // one limb holds four decimal digits
+constexpr int kLimbDigits = 4;
+constexpr int kRecordLimbs = 100;
+// Alignment may carry into l[GM] and the zero assignment clears l[GM]; two limbs of headroom keep
+// every access inside the record.
+constexpr int kMaxRecordWorkingLength = kRecordLimbs - 2;
+static_assert(std::int64_t{kBase - 1} * (kBase - 1) <= INT32_MAX, "a limb product fits in 32 bits");
+
+// The larger and the smaller of two values: MAX gives the first and MIN the second of two equal.
+#ifndef MAX
+#define MAX(a, b) ((a) >= (b) ? (a) : (b))
+#endif
+#ifndef MIN
+#define MIN(a, b) ((a) < (b) ? (a) : (b))
+#endif
+
+// value = N * 10^(mi - le10 + 1), N = sum of l[i] * 10000^i over the limbs in use.
+// Invariants of a valid record:
+//   - |l[i]| <= 9999 and all limbs share one sign; f_ is 1 for a negative value, else 0
+//     (a negative value stores every limb negated);
+//   - l[lew] .. l[GM-1] are 0; lew = zu_wlen(e) <= GM; le10 = zu_10len(e);
+//   - mi is the exponent of the leading digit (the first digit of |l[lew-1]|);
+//   - the value zero has every limb 0, lew 0 and le10 -4.
+// A record may store trailing zero digits, so one value has several records: compare values with
+// cmpcjd, never field by field.
+struct CJD {
+  std::int32_t f_;
+  std::int32_t l[kRecordLimbs];
+  std::int32_t mi;
+  std::int32_t lew;
+  std::int32_t le10;
+};
+
+// The working length: limbs l[0] .. l[GM-1] take part in every operation. Initially 40.
+extern std::int32_t GM;
+
+// ---- Counts, assignment, powers, alignment, conversion --------------------------------------
+
+// Limbs in use: index of the highest non-zero limb below GM, plus one (0 for zero).
+int zu_wlen(const CJD* a1);
+// Decimal digits in the limbs in use: 4 * (limbs - 1) + digits of the top limb (-4 for zero).
+int zu_10len(const CJD* a1);
+// Assigns the integer a: clears l[0] .. l[max(GM, 9)], then writes the value exactly (not aligned).
+void fuzhi(CJD* e, std::int32_t a);
+// a^j by repeated multiplication (j >= 0) or repeated division by a (j < 0).
+double fang(double a, int j);
+// a^j in 32-bit arithmetic that wraps on overflow; for j <= 0, 1 divided by a, -j times, truncating.
+std::int32_t fang(std::int32_t a, int j);
+// Aligns the decimal point on a limb boundary, in place; the value is unchanged. When the aligned
+// form would need GM + 1 limbs, the lowest limb is dropped (the value is truncated below the
+// working precision) so that the record keeps at most GM limbs.
+void zhengli(CJD* e);
+// The value as a double, from the top six limbs; f_ is not read.
+double turndbl(const CJD* e);
+
+// ---- Shift, negation, comparison ------------------------------------------------------------
+
+// Copies a1 into a2 moved by a whole limbs (towards the top for a > 0). a = 0 copies the whole
+// record. Otherwise l[0] .. l[GM-1] of a2 are rewritten, limbs pushed past either end are lost, and
+// lew, le10, mi follow arithmetically (lew + a, le10 + 4a, mi + 4a) without recounting.
+void lewmove(const CJD* a1, int a, CJD* a2);
+// Negates the value in place: flips f_ and every limb of the working length.
+void minus(CJD* a1);
+// Three-way comparison of the values: 1, 0 or -1. Aligns both records in place first; a record
+// storing more limbs counts as larger in magnitude than an equal value stored with fewer.
+int cmpcjd(CJD* a1, CJD* a2);
+
+// ---- Addition and subtraction ---------------------------------------------------------------
+// The sums align their record operands in place (values unchanged). The result is the exact sum
+// whenever it fits GM limbs, else the sum truncated toward zero to its top GM limbs. When two
+// non-zero operands lie 4 * GM or more apart in exponent, the result is the one with the larger
+// exponent (the other is below the working precision). A zero operand leaves the other's limbs in
+// place. Results may alias operands.
+
+void add(CJD* a1, CJD* aa2, CJD* a3);  // a3 = a1 + aa2 (writes l[0] .. l[GM-1] and the fields)
+void add(CJD* a1, CJD* a2);            // a1 += a2
+void add(CJD* a1, std::int32_t e);     // a1 += e
+int minus(CJD* a1, CJD* a2, CJD* a3);  // a3 = a1 - a2; returns f_ of a3
+int minus(CJD* a1, CJD* a2);           // a1 -= a2; returns f_ of a1
+int minus(CJD* a1, std::int32_t a2);   // a1 -= a2; returns f_ of a1
+
+// ---- Multiplication -------------------------------------------------------------------------
+// The product of the two values; factors are only read and may alias the result. A product longer
+// than GM limbs keeps its top GM limbs (truncated toward zero). f_ is 1 when the factors' flags
+// differ, even for a zero product.
+
+void xxxx(const CJD* a1, const CJD* a2, CJD* a3);
+void xxxx(const CJD* a1, std::int32_t e, CJD* a3);
+void xxxx(std::int32_t e, const CJD* a2, CJD* a3);
+
+// ---- Division -------------------------------------------------------------------------------
+// Long division of a1 by a2 into a3, truncated to at most 4 * (GM - 1) digit places; the last
+// places use a divisor image shortened by the repeated division by 10. Operands are only read.
+// Returns 0 when the computed quotient is an integer of magnitude >= 1, 1 otherwise (also for a
+// zero dividend, whose quotient is zero), and 2 for a zero divisor (the quotient is then zero).
+constexpr int kQuotientIntegral = 0;
+constexpr int kQuotientFractional = 1;
+constexpr int kNoQuotient = 2;
+int xchu(const CJD* a1, const CJD* a2, CJD* a3);
+
+// ---- Text forms -----------------------------------------------------------------------------
+
+// Fixed-point form "#", sign, every stored digit, "(10^mi)#" on standard output. Aligns the record
+// in place (value unchanged). Zero prints "#+0.(10^0)#".
+void printpoint(CJD* e);
+// The same text on fp, followed by a line end.
+void fprintpo(std::FILE* fp, CJD* e);
+// Dump of the fields: "label=ck:f_F." then l[GM-1] .. l[0] each followed by ",", then
+// "miMlewLle10.D" and a line end. The record is only read.
+void chakan(const char* str, const CJD* e);
+void chakan(const CJD* e);
+// Scientific form "#", sign, leading digit, ".", up to 28 further digits in groups of four, then
+// "x10^mi#", on standard output. The record is only read. Zero prints "#+0.x10^0#".
+void printsci(const CJD* e);
+
+// A source of characters for the reader, so that tests and fuzzers can feed it.
+class CharSource {
+ public:
+  virtual ~CharSource() = default;
+  virtual int get() = 0;        // next character as unsigned char, or EOF
+  virtual void unget(int c) = 0;  // pushes back the last character read (one at a time)
+};
+
+// Reads standard input (getc/ungetc).
+class StdinSource : public CharSource {
+ public:
+  explicit StdinSource(std::FILE* in = stdin) : in_(in) {}
+  int get() override;
+  void unget(int c) override;
+
+ private:
+  std::FILE* in_;
+};
+
+// Typed numbers are refused when their exponent lies outside this range: it keeps every exponent
+// that the operations derive from two typed numbers far inside 32 bits, and the fixed-point forms
+// of their results short enough to show.
+constexpr int kMaxTypedExponent = 9999;
+
+// Reads one typed number in the group syntax (grammar at its definition) from in into a3, writing
+// "error! input again:" for refused input and "Your number is %le\n" for the accepted value to out.
+// Returns 1 when a number was read, 0 at end of input (a3 is then the value zero).
+int scanfsci(CharSource& in, std::FILE* out, CJD* a3);
+// The same on standard input and standard output.
+int scanfsci(CJD* a3);
+
+// ---- Forwarding for other integer types ------------------------------------------------------
+// Calls written with C++ long (or any other integer type) mean the 32-bit forms above; without
+// these, a long argument would be ambiguous between the integer and the double or pointer forms.
+
+namespace cjd_detail {
+template <class T>
+using OtherInteger =
+    std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, std::int32_t>, int>;
+}  // namespace cjd_detail
+
+template <class T, cjd_detail::OtherInteger<T> = 0>
+inline std::int32_t fang(T a, int j) {
+  return fang(static_cast<std::int32_t>(a), j);
+}
+template <class T, cjd_detail::OtherInteger<T> = 0>
+inline void fuzhi(CJD* e, T a) {
+  fuzhi(e, static_cast<std::int32_t>(a));
+}
+template <class T, cjd_detail::OtherInteger<T> = 0>
+inline void add(CJD* a1, T e) {
+  add(a1, static_cast<std::int32_t>(e));
+}
+template <class T, cjd_detail::OtherInteger<T> = 0>
+inline int minus(CJD* a1, T a2) {
+  return minus(a1, static_cast<std::int32_t>(a2));
+}
+template <class T, cjd_detail::OtherInteger<T> = 0>
+inline void xxxx(const CJD* a1, T e, CJD* a3) {
+  xxxx(a1, static_cast<std::int32_t>(e), a3);
+}
+template <class T, cjd_detail::OtherInteger<T> = 0>
+inline void xxxx(T e, const CJD* a2, CJD* a3) {
+  xxxx(static_cast<std::int32_t>(e), a2, a3);
+}
+
+#endif  // CJD_NUMBER_CJD_H

@@ -1,0 +1,64 @@
+// Shift by whole limbs, negation in place, and the three-way comparison of two values.
+#include "number/cjd.h"
+#include "number/limbs.h"
+
+using cjd_detail::clamp_count;
+using cjd_detail::record_length;
+using cjd_detail::wrap32;
+
+void lewmove(const CJD* a1, int a, CJD* a2) {
+  if (a == 0) {
+    *a2 = *a1;
+    return;
+  }
+  const int n = record_length();
+  // The target is cleared before the source is read; a source that is the target itself is read
+  // from a copy of its limbs.
+  std::int32_t src[kRecordLimbs];
+  for (int i = 0; i < n; ++i) src[i] = a1->l[i];
+  const std::int32_t lew = a1->lew, le10 = a1->le10, mi = a1->mi, f = a1->f_;
+
+  cjd_detail::clear_limbs(a2->l, 0, n);
+  if (a > 0) {
+    for (int i = n - a - 1; i >= 0; --i) a2->l[i + a] = src[i];
+  } else if (a > -n) {
+    for (int i = -a; i < n; ++i) a2->l[i + a] = src[i];
+  }
+  // The counts follow arithmetically, not recounted: they describe the shifted limbs even where
+  // some were lost, as the division's working records rely on.
+  a2->lew = wrap32(std::int64_t{lew} + a);
+  a2->le10 = wrap32(std::int64_t{le10} + 4 * std::int64_t{a});
+  a2->mi = wrap32(std::int64_t{mi} + 4 * std::int64_t{a});
+  a2->f_ = f;
+}
+
+void minus(CJD* a1) {
+  a1->f_ = a1->f_ == 0 ? 1 : 0;
+  cjd_detail::negate_limbs(a1->l, 0, record_length());
+}
+
+int cmpcjd(CJD* a1, CJD* a2) {
+  // Two aligned records with the same mi have the same number of digits in their top limbs, so
+  // their limbs line up group by group when read from the top.
+  zhengli(a1);
+  zhengli(a2);
+  const int n = record_length();
+  int i = clamp_count(a1->lew, n) - 1;
+  int j = clamp_count(a2->lew, n) - 1;
+
+  if (a1->f_ != a2->f_) return a1->f_ == 0 ? 1 : -1;
+  const bool negative = a1->f_ == 1;
+
+  const std::int64_t exp_diff = std::int64_t{a1->mi} - a2->mi;
+  if (exp_diff != 0) return (exp_diff > 0) != negative ? 1 : -1;
+
+  // Limbs carry their signs, so for negative operands their order is already the values' order.
+  while (i >= 0 && j >= 0) {
+    if (a1->l[i] != a2->l[j]) return std::int64_t{a1->l[i]} > a2->l[j] ? 1 : -1;
+    --i;
+    --j;
+  }
+  // One record has limbs left below the compared ones: it counts as larger in magnitude.
+  if (i == j) return 0;
+  return (i > j) != negative ? 1 : -1;
+}

@@ -1,0 +1,79 @@
+// Internal limb helpers shared by the record operations and the plain limb arrays. Every repeated
+// limb loop (digit count, limbs in use, carry pass, negation of a range) lives here once; each
+// caller passes its own bounds.
+#ifndef CJD_NUMBER_LIMBS_H
+#define CJD_NUMBER_LIMBS_H
+
+#include <cstdint>
+
+#include "number/cjd.h"
+
+namespace cjd_detail {
+
+// GM as the record operations use it: clamped into 1 .. kMaxRecordWorkingLength so that no loop
+// bound derived from it can leave the 100-limb record.
+inline int record_length() {
+  return GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+}
+
+// GM as the plain limb arrays use it: never negative, never above the largest supported length
+// (the arrays themselves belong to the caller and hold at least GM limbs).
+inline int plain_length() {
+  constexpr int kMaxPlain = kRecordLimbs - 1;
+  return GM < 0 ? 0 : (GM > kMaxPlain ? kMaxPlain : GM);
+}
+
+// A stored limb count clamped into 0 .. n, for indexing: the operations trust the stored counts,
+// but a count that a shift has pushed outside the working length must not address outside it.
+inline int clamp_count(std::int32_t count, int n) {
+  return count < 0 ? 0 : (count > n ? n : static_cast<int>(count));
+}
+
+// Decimal digits of |v|, counted by dividing by 10 with truncation; 0 for 0.
+inline int digit_count(std::int64_t v) {
+  int d = 0;
+  while (v != 0) {
+    v /= 10;
+    ++d;
+  }
+  return d;
+}
+
+// Limbs in use among l[0] .. l[n-1]: index of the highest non-zero limb plus one, 0 when none.
+inline int limbs_in_use(const std::int32_t* l, int n) {
+  int i = n - 1;
+  while (i >= 0 && l[i] == 0) --i;
+  return i + 1;
+}
+
+// Carry pass over l[from] .. l[to-1]: each limb keeps its remainder mod 10000 (truncating, with the
+// dividend's sign) and passes the quotient up into the next limb; l[to] receives the last carry and
+// is not reduced. For limbs of one sign the result has limbs of that sign with |l[i]| <= 9999.
+template <class Limb>
+inline void carry_pass(Limb* l, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    l[i + 1] += l[i] / kBase;
+    l[i] %= kBase;
+  }
+}
+
+// Negates l[from] .. l[to-1]. Computed in unsigned arithmetic so that even a limb of INT32_MIN in a
+// record a caller wrote by hand wraps instead of overflowing.
+inline void negate_limbs(std::int32_t* l, int from, int to) {
+  for (int i = from; i < to; ++i) l[i] = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(l[i]));
+}
+
+// Narrows a field computed in 64 bits from stored fields back to 32 bits, wrapping like 32-bit
+// arithmetic. Fields derived from the counts of valid records never come near the limit.
+inline std::int32_t wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// Sets l[from] .. l[to-1] to 0.
+inline void clear_limbs(std::int32_t* l, int from, int to) {
+  for (int i = from; i < to; ++i) l[i] = 0;
+}
+
+}  // namespace cjd_detail
+
+#endif  // CJD_NUMBER_LIMBS_H

@@ -1,0 +1,67 @@
+// Internal text helpers shared by the record and plain-array text forms: a small buffered writer
+// that emits digits and limbs without a printf call per piece.
+#ifndef CJD_NUMBER_TEXT_H
+#define CJD_NUMBER_TEXT_H
+
+#include <cstdint>
+#include <cstdio>
+
+namespace cjd_detail {
+
+class TextOut {
+ public:
+  explicit TextOut(std::FILE* fp) : fp_(fp) {}
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+  ~TextOut() { flush(); }
+
+  void put(char c) {
+    if (len_ == sizeof buf_) flush();
+    buf_[len_++] = c;
+  }
+  void put(const char* s) {
+    for (; *s != '\0'; ++s) put(*s);
+  }
+  void repeat(char c, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) put(c);
+  }
+  // v in decimal without leading zeros ("%ld"), with a minus sign when negative.
+  void decimal(std::int64_t v) {
+    char tmp[24];
+    int k = 0;
+    const bool negative = v < 0;
+    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    do {
+      tmp[k++] = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+    if (negative) put('-');
+    while (k > 0) put(tmp[--k]);
+  }
+  // v as "%04ld" does: exactly four digits for 0..9999, any other value as printf writes it.
+  void four_digits(std::int64_t v) {
+    if (v < 0 || v > 9999) {
+      char tmp[32];
+      std::snprintf(tmp, sizeof tmp, "%04lld", static_cast<long long>(v));
+      put(tmp);
+      return;
+    }
+    put(static_cast<char>('0' + v / 1000));
+    put(static_cast<char>('0' + v / 100 % 10));
+    put(static_cast<char>('0' + v / 10 % 10));
+    put(static_cast<char>('0' + v % 10));
+  }
+  void flush() {
+    if (len_ > 0) std::fwrite(buf_, 1, len_, fp_);
+    len_ = 0;
+  }
+
+ private:
+  std::FILE* fp_;
+  char buf_[512];
+  std::size_t len_ = 0;
+};
+
+}  // namespace cjd_detail
+
+#endif  // CJD_NUMBER_TEXT_H

@@ -1,0 +1,128 @@
+// Plain limb arrays: counts, assignment, addition, multiplication and short division.
+#include "number/limbs.h"
+#include "plain/plain.h"
+
+using cjd_detail::digit_count;
+using cjd_detail::limbs_in_use;
+using cjd_detail::plain_length;
+
+namespace {
+
+static_assert(kMaxPlainWorkingLength == kRecordLimbs - 1, "plain_length() clamps to this bound");
+
+// A column adds at most kRecordLimbs products of two limbs; 64 bits hold them without carrying.
+static_assert(std::int64_t{kRecordLimbs} * (kBase - 1) * (kBase - 1) < INT64_MAX / 2,
+              "column sums fit in 64 bits");
+
+}  // namespace
+
+int zu_wlen(const std::int32_t* a1) { return limbs_in_use(a1, plain_length()); }
+
+int zu_10len(const std::int32_t* a1) {
+  const int b = zu_wlen(a1);
+  if (b == 0) return 0;
+  // A negative top limb (outside the arrays' domain) has no digits counted.
+  const std::int32_t top = a1[b - 1];
+  return 4 * (b - 1) + (top > 0 ? digit_count(top) : 0);
+}
+
+void fuzhi(std::int32_t* e, const std::int32_t* a) {
+  const int n = plain_length();
+  for (int i = 0; i < n; ++i) e[i] = a[i];
+}
+
+void fuzhi(std::int32_t* e, std::int32_t a) {
+  cjd_detail::clear_limbs(e, 0, plain_length());
+  // Three limbs hold every 32-bit value; they are written whatever GM is.
+  e[2] = a / 100000000;
+  e[1] = (a / kBase) % kBase;
+  e[0] = a % kBase;
+}
+
+void add(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
+  const int n = plain_length();
+  const int m = MAX(zu_wlen(a1), zu_wlen(a2));
+  // Every limb of a3 in the working length is written: the sum, its last carry, zeros above.
+  // a1[i] and a2[i] are read before a3[i] is written, so a3 may be either operand.
+  std::int64_t carry = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::int64_t s = (i < m ? std::int64_t{a1[i]} + a2[i] : 0) + carry;
+    a3[i] = static_cast<std::int32_t>(s % kBase);
+    carry = s / kBase;
+  }
+}
+
+void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
+  const int n = plain_length();
+  const int a = zu_wlen(a1);
+  const int b = zu_wlen(a2);
+  std::int64_t t[2 * kRecordLimbs + 2] = {};
+  for (int i = 0; i < b; ++i) {
+    const std::int64_t y = a2[i];
+    if (y == 0) continue;
+    for (int j = 0; j < a; ++j) t[i + j] += y * a1[j];
+  }
+  cjd_detail::carry_pass(t, 0, a + b);
+  // The factors have been read in full: a3 may alias either. Limbs from GM up are dropped.
+  fuzhi(a3, std::int32_t{0});
+  for (int i = 0; i < n; ++i) a3[i] = static_cast<std::int32_t>(t[i]);
+}
+
+void xxxx(const std::int32_t* a1, std::int32_t e, std::int32_t* a3) {
+  std::int32_t a2[kRecordLimbs] = {};
+  fuzhi(a2, e);
+  xxxx(a1, a2, a3);
+}
+
+namespace {
+
+// Short division of a1[low .. d-1] (d = limbs in use) by a2 > 0, from the top limb down; the
+// quotient limbs go to a3 at their own positions, the rest of a3 is 0. Partial dividends are
+// formed in 64 bits and stored back into a1 only while they fit a limb.
+std::int32_t short_divide(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, int d, int low) {
+  const int n = plain_length();
+  std::int64_t q[kRecordLimbs + 1] = {};
+  std::int64_t r = 0;
+  for (int i = d - 1; i >= low; --i) {
+    const std::int64_t p = a1[i] + kBase * r;
+    if (a2 <= kMaxLimbDivisor) a1[i] = static_cast<std::int32_t>(p);
+    q[i] = p / a2;
+    r = p % a2;
+  }
+  // A normalised dividend gives quotient limbs below 10000 already; an unnormalised one passes
+  // the excess up. The top limb of the working length is not reduced.
+  for (int i = 0; i + 1 < n; ++i) {
+    if (q[i] > kBase - 1) {
+      q[i + 1] += q[i] / kBase;
+      q[i] %= kBase;
+    }
+  }
+  fuzhi(a3, std::int32_t{0});
+  for (int i = 0; i < n; ++i) a3[i] = static_cast<std::int32_t>(q[i]);
+  return static_cast<std::int32_t>(r);
+}
+
+}  // namespace
+
+std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3) {
+  if (a2 <= 0) {
+    fuzhi(a3, std::int32_t{0});
+    return -1;
+  }
+  const int d = zu_wlen(a1);
+  return short_divide(a1, a2, a3, d, 0);
+}
+
+std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, int c) {
+  if (a2 <= 0) {
+    fuzhi(a3, std::int32_t{0});
+    return -1;
+  }
+  const int d = zu_wlen(a1);
+  if (c <= 0) {
+    fuzhi(a3, std::int32_t{0});
+    return 0;
+  }
+  if (c > d) c = d;
+  return short_divide(a1, a2, a3, d, d - c);
+}

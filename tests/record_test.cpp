@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "number/cjd.h"
+
+TEST(Record, Placeholder) { SUCCEED(); }
