@@ -1,5 +1,8 @@
-#include <gtest/gtest.h>
+#include "support.h"
 
-#include "number/cjd.h"
-
-TEST(Record, Placeholder) { SUCCEED(); }
+TEST(Record, Placeholder) {
+  CJD e;
+  fuzhi(&e, -147832934);
+  EXPECT_TRUE(SameRecord(Rec(1, {-2934, -4783, -1}, 8, 3, 9), e));
+  EXPECT_EQ(ValueOf(e), -147832934);
+}

@@ -1,0 +1,114 @@
+#include "support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+CJD RecFilled(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t mi,
+              std::int32_t lew, std::int32_t le10, std::int32_t fill) {
+  CJD e;
+  e.f_ = f;
+  for (std::int32_t& limb : e.l) limb = fill;
+  int i = 0;
+  for (std::int32_t limb : limbs) e.l[i++] = limb;
+  e.mi = mi;
+  e.lew = lew;
+  e.le10 = le10;
+  return e;
+}
+
+CJD Rec(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t mi,
+        std::int32_t lew, std::int32_t le10) {
+  return RecFilled(f, limbs, mi, lew, le10, 0);
+}
+
+std::string Show(const CJD& e) {
+  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  int top = n - 1;
+  while (top > 0 && e.l[top] == 0) --top;
+  std::ostringstream out;
+  out << "{" << e.f_ << ", {";
+  for (int i = 0; i <= top; ++i) out << (i > 0 ? ", " : "") << e.l[i];
+  out << "}, " << e.mi << ", " << e.lew << ", " << e.le10 << "}";
+  return out.str();
+}
+
+::testing::AssertionResult SameRecord(const CJD& want, const CJD& got) {
+  bool same = want.f_ == got.f_ && want.mi == got.mi && want.lew == got.lew &&
+              want.le10 == got.le10;
+  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  for (int i = 0; i < n && same; ++i) same = want.l[i] == got.l[i];
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "want " << Show(want) << "\n got  " << Show(got);
+}
+
+std::string CaptureStdout(const std::function<void()>& fn) {
+  std::fflush(stdout);
+  const int saved = dup(fileno(stdout));
+  std::FILE* tmp = std::tmpfile();
+  dup2(fileno(tmp), fileno(stdout));
+  fn();
+  std::fflush(stdout);
+  dup2(saved, fileno(stdout));
+  close(saved);
+  std::string text;
+  std::rewind(tmp);
+  for (int c = std::fgetc(tmp); c != EOF; c = std::fgetc(tmp)) text.push_back(static_cast<char>(c));
+  std::fclose(tmp);
+  return text;
+}
+
+mpq_class ValueOf(const CJD& e) {
+  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  int top = n - 1;
+  while (top >= 0 && e.l[top] == 0) --top;
+  if (top < 0) return 0;
+  std::string digits = std::to_string(std::abs(static_cast<long long>(e.l[top])));
+  char buf[24];
+  for (int i = top - 1; i >= 0; --i) {
+    std::snprintf(buf, sizeof buf, "%04lld", std::abs(static_cast<long long>(e.l[i])));
+    digits += buf;
+  }
+  mpz_class mantissa(digits, 10);
+  const long shift = static_cast<long>(e.mi) - static_cast<long>(digits.size()) + 1;
+  mpz_class pow10;
+  mpz_ui_pow_ui(pow10.get_mpz_t(), 10, static_cast<unsigned long>(shift < 0 ? -shift : shift));
+  mpq_class v = shift >= 0 ? mpq_class(mantissa * pow10) : mpq_class(mantissa, pow10);
+  v.canonicalize();
+  return e.l[top] < 0 ? mpq_class(-v) : v;
+}
+
+bool RecordOf(const mpq_class& v, CJD* e) {
+  fuzhi(e, 0);
+  if (v == 0) return true;
+  mpq_class m = abs(v);
+  long k = 0;  // m * 10^k is an integer
+  while (m.get_den() != 1) {
+    m *= 10;
+    ++k;
+    if (k > 100000) return false;  // not a terminating decimal
+  }
+  mpz_class n = m.get_num();
+  while (n % 10 == 0) {
+    n /= 10;
+    --k;
+  }
+  const std::string digits = n.get_str();
+  const int len = static_cast<int>(digits.size());
+  const int limbs = (len + 3) / 4;
+  if (limbs > GM) return false;
+  for (int i = 0; i < limbs; ++i) {
+    const int end = len - 4 * i;
+    const int begin = end - 4 < 0 ? 0 : end - 4;
+    e->l[i] = std::stoi(digits.substr(static_cast<std::size_t>(begin),
+                                      static_cast<std::size_t>(end - begin)));
+  }
+  e->mi = static_cast<std::int32_t>(len - 1 - k);
+  e->lew = limbs;
+  e->le10 = len;
+  e->f_ = 0;
+  if (v < 0) minus(e);
+  return true;
+}

@@ -1,0 +1,54 @@
+// Shared helpers of the test suites: records written as in the documentation, field-by-field
+// comparison with readable output, the working length set for one test, captured output, and the
+// exact value of a record for the GMP oracle.
+#ifndef CJD_TESTS_SUPPORT_H
+#define CJD_TESTS_SUPPORT_H
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "number/cjd.h"
+
+// Sets GM for the lifetime of the object and restores it afterwards.
+class GmScope {
+ public:
+  explicit GmScope(std::int32_t gm) : saved_(GM) { GM = gm; }
+  ~GmScope() { GM = saved_; }
+  GmScope(const GmScope&) = delete;
+  GmScope& operator=(const GmScope&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
+
+// A record {f_, {l[0], l[1], ...}, mi, lew, le10}; every other limb is 0.
+CJD Rec(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t mi,
+        std::int32_t lew, std::int32_t le10);
+// The same with every limb not listed set to fill (to catch writes beyond an operation's reach).
+CJD RecFilled(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t mi,
+              std::int32_t lew, std::int32_t le10, std::int32_t fill);
+
+// "{f_, {l[0], ...}, mi, lew, le10}" with the limbs up to the highest non-zero one below GM.
+std::string Show(const CJD& e);
+
+// Every field and the limbs l[0] .. l[GM-1] equal; on failure both records are printed.
+::testing::AssertionResult SameRecord(const CJD& want, const CJD& got);
+
+// Everything fn writes to standard output (through stdio or the file descriptor).
+std::string CaptureStdout(const std::function<void()>& fn);
+
+// The exact value of a record: its digit string (limb magnitudes, top limb without leading
+// zeros) with the leading digit at weight 10^mi, negative when the top limb is. Zero for a record
+// with no non-zero limb below GM.
+mpq_class ValueOf(const CJD& e);
+// A record holding the exact decimal value v (v must be a terminating decimal), at most GM limbs;
+// built through the library's own reader-independent assignment of limbs. Returns false when v
+// needs more than GM limbs.
+bool RecordOf(const mpq_class& v, CJD* e);
+
+#endif  // CJD_TESTS_SUPPORT_H
