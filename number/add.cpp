@@ -1,4 +1,6 @@
 // Addition and subtraction of records, and their compound forms.
+#include <algorithm>
+
 #include "number/cjd.h"
 #include "number/limbs.h"
 
@@ -49,7 +51,7 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
   int hi = 0;
   if (zero1 || zero2) {
     // A zero leaves the other operand's limbs where they are (the division relies on this).
-    p = zero1 && zero2 ? MAX(ca, cb) : (zero1 ? cb : ca);
+    p = zero1 && zero2 ? std::max(ca, cb) : (zero1 ? cb : ca);
     if (!zero1) hi = place(a1, n, 1, 0, t);
     if (!zero2) hi = place(aa2, n, sign2, 0, t);
   } else if (std::int64_t{a1->mi} - aa2->mi >= 4 * n || std::int64_t{aa2->mi} - a1->mi >= 4 * n) {
@@ -58,9 +60,9 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
     p = first ? ca : cb;
     hi = place(first ? a1 : aa2, n, first ? 1 : sign2, 0, t);
   } else {
-    p = MAX(ca, cb);
+    p = std::max(ca, cb);
     hi = place(a1, n, 1, static_cast<int>(p - ca), t);
-    hi = MAX(hi, place(aa2, n, sign2, static_cast<int>(p - cb), t));
+    hi = std::max(hi, place(aa2, n, sign2, static_cast<int>(p - cb), t));
   }
 
   // One sign for every limb: carry with floored division so that every limb but the top is in

@@ -1,4 +1,6 @@
 // Multiplication of records, and by a 32-bit integer in either order.
+#include <algorithm>
+
 #include "number/cjd.h"
 #include "number/limbs.h"
 
@@ -49,7 +51,7 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   // A product longer than the working length keeps its most significant GM limbs.
   const int drop = used > n ? used - n : 0;
 
-  cjd_detail::clear_limbs(a3->l, 0, MAX(n, 9) + 1);
+  cjd_detail::clear_limbs(a3->l, 0, std::max(n, 9) + 1);
   for (int i = 0; i + drop < used; ++i) a3->l[i] = static_cast<std::int32_t>(t[i + drop]);
   a3->f_ = f;
   a3->lew = zu_wlen(a3);

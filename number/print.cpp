@@ -1,4 +1,6 @@
 // Text forms of records: the fixed-point form, the scientific form and the field dump.
+#include <algorithm>
+
 #include "number/cjd.h"
 #include "number/limbs.h"
 #include "number/text.h"
@@ -107,7 +109,7 @@ void printsci(const CJD* e) {
                          static_cast<long long>(magnitude(e->l[i])));
   }
   const int rest = len - 1;
-  const int shown = MIN((rest + 3) / 4 * 4, 28);
+  const int shown = std::min((rest + 3) / 4 * 4, 28);
   out.put('#');
   out.put(e->f_ == 1 ? '-' : '+');
   out.put(digits[0]);

@@ -1,4 +1,5 @@
 // The record's elementary operations: counts, assignment, powers, alignment, conversion.
+#include <algorithm>
 #include <cmath>
 
 #include "number/cjd.h"
@@ -22,7 +23,7 @@ int zu_10len(const CJD* a1) {
 
 void fuzhi(CJD* e, std::int32_t a) {
   // Up to l[max(GM, 9)]: the three limbs of a 32-bit value must be clear even at a small GM.
-  cjd_detail::clear_limbs(e->l, 0, MAX(record_length(), 9) + 1);
+  cjd_detail::clear_limbs(e->l, 0, std::max(record_length(), 9) + 1);
   e->f_ = a < 0 ? 1 : 0;
   // Truncating division gives a negative value negated limbs; |l[2]| <= 21.
   e->l[2] = a / 100000000;

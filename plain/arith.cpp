@@ -1,4 +1,6 @@
 // Plain limb arrays: counts, assignment, addition, multiplication and short division.
+#include <algorithm>
+
 #include "number/limbs.h"
 #include "plain/plain.h"
 
@@ -41,7 +43,7 @@ void fuzhi(std::int32_t* e, std::int32_t a) {
 
 void add(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
   const int n = plain_length();
-  const int m = MAX(zu_wlen(a1), zu_wlen(a2));
+  const int m = std::max(zu_wlen(a1), zu_wlen(a2));
   // Every limb of a3 in the working length is written: the sum, its last carry, zeros above.
   // a1[i] and a2[i] are read before a3[i] is written, so a3 may be either operand.
   std::int64_t carry = 0;

@@ -1,5 +1,7 @@
 // Text forms of plain limb arrays: "xx" forms on the console, the table form in a file, and the
 // line reader.
+#include <algorithm>
+
 #include "number/limbs.h"
 #include "number/text.h"
 #include "plain/plain.h"
@@ -99,7 +101,7 @@ int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3) {
   int limb = 0;
   for (int j = k; j > 0 && limb < n; j -= 4, ++limb) {
     std::int32_t v = 0;
-    for (int x = MAX(j - 4, 0); x < j; ++x) v = v * 10 + digits[x];
+    for (int x = std::max(j - 4, 0); x < j; ++x) v = v * 10 + digits[x];
     a3[limb] = v;
   }
   std::fputc('\n', out);
