@@ -5,7 +5,6 @@
 #include "number/limbs.h"
 
 using cjd_detail::clamp_count;
-using cjd_detail::limbs_in_use;
 using cjd_detail::record_length;
 using cjd_detail::wrap32;
 
@@ -17,13 +16,6 @@ std::int64_t fraction_limbs(const CJD* e, int n) {
   const std::int64_t q = std::int64_t{e->mi} + 4;
   const std::int64_t floor_q4 = q >= 0 ? q / 4 : -((-q + 3) / 4);
   return clamp_count(e->lew, n) - floor_q4;
-}
-
-// Adds sign * (limbs of e) into t starting at index offset; returns the index above the last.
-int place(const CJD* e, int n, std::int64_t sign, int offset, std::int64_t* t) {
-  const int lew = clamp_count(e->lew, n);
-  for (int i = 0; i < lew; ++i) t[offset + i] += sign * e->l[i];
-  return offset + lew;
 }
 
 // The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2). Both operands are
@@ -39,40 +31,51 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
   const int n = record_length();
   zhengli(a1);
   if (aa2 != a1) zhengli(aa2);
-  const std::int64_t sign2 = subtract ? -1 : 1;
+  // Aligned records count their limbs in use exactly.
+  const int len1 = clamp_count(a1->lew, n);
+  const int len2 = clamp_count(aa2->lew, n);
   const std::int64_t ca = fraction_limbs(a1, n);
   const std::int64_t cb = fraction_limbs(aa2, n);
-  const bool zero1 = limbs_in_use(a1->l, n) == 0;
-  const bool zero2 = limbs_in_use(aa2->l, n) == 0;
 
-  // Room for one operand moved up by up to 2n limbs above the other, plus a carry limb.
-  std::int64_t t[3 * kRecordLimbs + 2] = {};
+  // Where each operand's limbs go on the grid: offset, or -1 for an operand left out.
+  int off1 = -1, off2 = -1;
   std::int64_t p;
-  int hi = 0;
-  if (zero1 || zero2) {
+  if (len1 == 0 || len2 == 0) {
     // A zero leaves the other operand's limbs where they are (the division relies on this).
-    p = zero1 && zero2 ? std::max(ca, cb) : (zero1 ? cb : ca);
-    if (!zero1) hi = place(a1, n, 1, 0, t);
-    if (!zero2) hi = place(aa2, n, sign2, 0, t);
+    p = len1 == 0 && len2 == 0 ? std::max(ca, cb) : (len1 == 0 ? cb : ca);
+    if (len1 > 0) off1 = 0;
+    if (len2 > 0) off2 = 0;
   } else if (std::int64_t{a1->mi} - aa2->mi >= 4 * n || std::int64_t{aa2->mi} - a1->mi >= 4 * n) {
     // The operand with the smaller exponent lies wholly below the working precision.
     const bool first = a1->mi > aa2->mi;
     p = first ? ca : cb;
-    hi = place(first ? a1 : aa2, n, first ? 1 : sign2, 0, t);
+    (first ? off1 : off2) = 0;
   } else {
+    // Exponents less than 4 * GM apart keep both offsets below 2 * GM.
     p = std::max(ca, cb);
-    hi = place(a1, n, 1, static_cast<int>(p - ca), t);
-    hi = std::max(hi, place(aa2, n, sign2, static_cast<int>(p - cb), t));
+    off1 = static_cast<int>(p - ca);
+    off2 = static_cast<int>(p - cb);
+  }
+
+  // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi).
+  const int hi = std::max(off1 < 0 ? 0 : off1 + len1, off2 < 0 ? 0 : off2 + len2);
+  const int width = hi + 2;
+  std::int64_t t[3 * kRecordLimbs + 2];
+  for (int i = 0; i < width; ++i) t[i] = 0;
+  if (off1 >= 0) {
+    for (int i = 0; i < len1; ++i) t[off1 + i] += a1->l[i];
+  }
+  if (off2 >= 0) {
+    for (int i = 0; i < len2; ++i) t[off2 + i] += subtract ? -std::int64_t{aa2->l[i]} : aa2->l[i];
   }
 
   // One sign for every limb: carry with floored division so that every limb but the top is in
   // 0..9999; a negative top then means a negative value, whose magnitude is carried the same way.
-  // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi).
-  const int width = hi + 2;
+  // Aligned operands have limbs of at most four digits, so every value met here lies in
+  // -20000..19999 and its floored quotient in -2..1.
   auto floor_carry = [&]() {
     for (int i = 0; i + 1 < width; ++i) {
-      std::int64_t q = t[i] / kBase;
-      if (t[i] % kBase < 0) --q;
+      const std::int64_t q = (t[i] + 2 * kBase) / kBase - 2;
       t[i] -= q * kBase;
       t[i + 1] += q;
     }
@@ -91,11 +94,11 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
 
   a3->f_ = negative ? 1 : 0;
   for (int i = 0; i < n; ++i) {
-    const std::int32_t v = static_cast<std::int32_t>(t[i + drop]);
+    const std::int32_t v = i + drop < used ? static_cast<std::int32_t>(t[i + drop]) : 0;
     a3->l[i] = negative ? -v : v;
   }
-  a3->lew = zu_wlen(a3);
-  a3->le10 = zu_10len(a3);
+  a3->lew = used - drop;
+  a3->le10 = cjd_detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
   // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
   a3->mi = wrap32(std::int64_t{a3->le10} - 4 * p - 1);
 }

@@ -39,6 +39,12 @@ inline int digit_count(std::int64_t v) {
   return d;
 }
 
+// Decimal digits of a limb string with lew limbs in use and the given top limb:
+// 4 * (lew - 1) + the digits of the top limb, which is -4 for the value zero.
+inline std::int32_t digit_string_length(int lew, std::int64_t top) {
+  return lew > 0 ? 4 * (lew - 1) + digit_count(top) : -4;
+}
+
 // Limbs in use among l[0] .. l[n-1]: index of the highest non-zero limb plus one, 0 when none.
 inline int limbs_in_use(const std::int32_t* l, int n) {
   int i = n - 1;

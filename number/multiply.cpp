@@ -5,59 +5,78 @@
 #include "number/limbs.h"
 
 using cjd_detail::clamp_count;
-using cjd_detail::digit_count;
 using cjd_detail::limbs_in_use;
 using cjd_detail::record_length;
 using cjd_detail::wrap32;
 
 namespace {
 
-// A column adds at most kRecordLimbs products of two limbs; 64 bits hold them without carrying.
-static_assert(std::int64_t{kRecordLimbs} * (kBase - 1) * (kBase - 1) < INT64_MAX / 2,
-              "column sums fit in 64 bits");
+// The column sums run on pairs of limbs, one base-10^8 word each: a quarter of the partial
+// products. A column adds at most kRecordLimbs / 2 products below 10^16 each.
+constexpr std::int64_t kPairBase = std::int64_t{kBase} * kBase;
+constexpr int kMaxPairs = kRecordLimbs / 2 + 1;
+static_assert(std::int64_t{kMaxPairs} * (kPairBase - 1) * (kPairBase - 1) < INT64_MAX / 2,
+              "column sums of limb pairs fit in 64 bits");
 
-// Decimal digits of the limb string l[0] .. l[lew-1] (-4 when lew is 0, as for the value zero).
-std::int64_t digits_of(const std::int64_t top, int lew) {
-  return lew > 0 ? 4 * std::int64_t{lew - 1} + digit_count(top) : -4;
+// l[0] .. l[len-1] as base-10^8 words; limbs of one sign give words of that sign.
+int pack_pairs(const std::int32_t* l, int len, std::int64_t* w) {
+  const int pairs = (len + 1) / 2;
+  for (int i = 0; i < pairs; ++i) {
+    const std::int64_t high = 2 * i + 1 < len ? l[2 * i + 1] : 0;
+    w[i] = l[2 * i] + high * kBase;
+  }
+  return pairs;
 }
 
 }  // namespace
 
 // Schoolbook product of the two limb strings, carried once over a grid wide enough for the whole
 // product. Limbs of one sign give column sums of the product's sign, so the truncating carry keeps
-// negated limbs negated. The factors are read in full before a3 is written, so a3 may alias them.
+// negated limbs negated and yields the same limbs a column-by-column limb product would. The
+// factors are read in full before a3 is written, so a3 may alias them.
 void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   const int n = record_length();
   const int la = clamp_count(a1->lew, n);
   const int lb = clamp_count(a2->lew, n);
   const std::int32_t f = a1->f_ != a2->f_ ? 1 : 0;
-  const std::int64_t d1 = digits_of(la > 0 ? a1->l[la - 1] : 0, la);
-  const std::int64_t d2 = digits_of(lb > 0 ? a2->l[lb - 1] : 0, lb);
+  const std::int64_t d1 = cjd_detail::digit_string_length(la, la > 0 ? a1->l[la - 1] : 0);
+  const std::int64_t d2 = cjd_detail::digit_string_length(lb, lb > 0 ? a2->l[lb - 1] : 0);
   const std::int64_t mi = std::int64_t{a1->mi} + a2->mi;
 
-  std::int64_t t[2 * kRecordLimbs + 2] = {};
-  for (int i = 0; i < lb; ++i) {
-    const std::int64_t b = a2->l[i];
+  std::int64_t x[kMaxPairs], y[kMaxPairs];
+  const int px = pack_pairs(a1->l, la, x);
+  const int py = pack_pairs(a2->l, lb, y);
+  std::int64_t t[2 * kMaxPairs + 1];
+  const int columns = px + py;
+  for (int k = 0; k <= columns; ++k) t[k] = 0;
+  for (int i = 0; i < py; ++i) {
+    const std::int64_t b = y[i];
     if (b == 0) continue;
-    for (int j = 0; j < la; ++j) t[i + j] += b * a1->l[j];
+    for (int j = 0; j < px; ++j) t[i + j] += b * x[j];
   }
-  cjd_detail::carry_pass(t, 0, la + lb);
-  const int used = [&] {
-    int u = la + lb + 1;
-    while (u > 0 && t[u - 1] == 0) --u;
-    return u;
-  }();
-  const std::int64_t digits = digits_of(used > 0 ? t[used - 1] : 0, used);
-  // A product longer than the working length keeps its most significant GM limbs.
+  for (int k = 0; k < columns; ++k) {
+    t[k + 1] += t[k] / kPairBase;
+    t[k] %= kPairBase;
+  }
+
+  // Back to limbs; a product longer than the working length keeps its most significant GM limbs.
+  std::int32_t limbs[2 * kRecordLimbs + 4];
+  const int width = 2 * columns + 2;
+  for (int k = 0; k <= columns; ++k) {
+    limbs[2 * k] = static_cast<std::int32_t>(t[k] % kBase);
+    limbs[2 * k + 1] = static_cast<std::int32_t>(t[k] / kBase);
+  }
+  const int used = limbs_in_use(limbs, width);
   const int drop = used > n ? used - n : 0;
 
   cjd_detail::clear_limbs(a3->l, 0, std::max(n, 9) + 1);
-  for (int i = 0; i + drop < used; ++i) a3->l[i] = static_cast<std::int32_t>(t[i + drop]);
+  for (int i = 0; i + drop < used; ++i) a3->l[i] = limbs[i + drop];
   a3->f_ = f;
-  a3->lew = zu_wlen(a3);
-  a3->le10 = zu_10len(a3);
+  a3->lew = used - drop;
+  a3->le10 = cjd_detail::digit_string_length(a3->lew, used > 0 ? limbs[used - 1] : 0);
   // The leading parts multiply to 10 or more exactly when the product has as many digits as both
   // factors together; then the leading digit is one place higher.
+  const std::int64_t digits = cjd_detail::digit_string_length(used, used > 0 ? limbs[used - 1] : 0);
   a3->mi = wrap32(mi + (digits == d1 + d2 ? 1 : 0));
 }
 

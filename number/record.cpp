@@ -17,8 +17,7 @@ int zu_wlen(const CJD* a1) { return limbs_in_use(a1->l, record_length()); }
 
 int zu_10len(const CJD* a1) {
   const int b = zu_wlen(a1);
-  const int d = b > 0 ? digit_count(a1->l[b - 1]) : 0;
-  return 4 * (b - 1) + d;
+  return cjd_detail::digit_string_length(b, b > 0 ? a1->l[b - 1] : 0);
 }
 
 void fuzhi(CJD* e, std::int32_t a) {
@@ -78,26 +77,36 @@ void zhengli(CJD* e) {
   // The lowest stored digit has the exponent mi + 1 - le10; a shift of s digits brings it onto a
   // multiple of 4. Computed from the top limb's digits, which the stored le10 may not match.
   const int s = static_cast<int>(((std::int64_t{e->mi} + 1 - a) % 4 + 4) % 4);
-  const std::int64_t c = fang(std::int32_t{10}, s);
+  const int in_use = limbs_in_use(e->l, n);
+  const int used = in_use > stored ? in_use : stored;
+
+  // Already aligned, with limbs of at most four digits: the carry pass would change nothing, and
+  // only the count is taken afresh. This is the common case for every operand seen twice.
+  if (s == 0) {
+    bool normalised = true;
+    for (int i = 0; i < used && normalised; ++i) normalised = e->l[i] <= 9999 && e->l[i] >= -9999;
+    if (normalised) {
+      e->lew = in_use;
+      return;
+    }
+  }
 
   // Work in 64 bits: a limb of a hand-written record may exceed four digits, and its product with
   // c must not overflow. Limbs above the stored count are recounted, not scaled.
-  std::int64_t t[kRecordLimbs + 2] = {};
-  for (int i = 0; i < stored; ++i) t[i] = e->l[i] * c;
-  for (int i = stored; i < n; ++i) t[i] = e->l[i];
-  const int used = limbs_in_use(e->l, n) > stored ? limbs_in_use(e->l, n) : stored;
+  const std::int64_t c = fang(std::int32_t{10}, s);
+  std::int64_t t[kRecordLimbs + 2];
+  for (int i = 0; i < used; ++i) t[i] = i < stored ? e->l[i] * c : e->l[i];
+  t[used] = 0;
+  t[used + 1] = 0;
   cjd_detail::carry_pass(t, 0, used + 1);
-  std::int32_t le10 = wrap32(std::int64_t{e->le10} + s);
 
   // The carry may need a limb above the working length: drop the lowest limbs instead, so that
   // the leading digits are always kept and the record keeps at most GM limbs.
   int top = used + 2;
   while (top > 0 && t[top - 1] == 0) --top;
   const int drop = top > n ? top - n : 0;
-  for (int i = 0; i < n; ++i) e->l[i] = static_cast<std::int32_t>(t[i + drop]);
-  le10 = wrap32(std::int64_t{le10} - 4 * drop);
-
-  e->le10 = le10;
+  for (int i = 0; i < n; ++i) e->l[i] = i + drop < used + 2 ? static_cast<std::int32_t>(t[i + drop]) : 0;
+  e->le10 = wrap32(std::int64_t{e->le10} + s - 4 * drop);
   e->lew = zu_wlen(e);
 }
 

@@ -65,8 +65,8 @@ void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
     for (int j = 0; j < a; ++j) t[i + j] += y * a1[j];
   }
   cjd_detail::carry_pass(t, 0, a + b);
-  // The factors have been read in full: a3 may alias either. Limbs from GM up are dropped.
-  fuzhi(a3, std::int32_t{0});
+  // The factors have been read in full: a3 may alias either. Limbs from GM up are dropped, and
+  // nothing is written there.
   for (int i = 0; i < n; ++i) a3[i] = static_cast<std::int32_t>(t[i]);
 }
 
@@ -99,7 +99,6 @@ std::int32_t short_divide(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, i
       q[i] %= kBase;
     }
   }
-  fuzhi(a3, std::int32_t{0});
   for (int i = 0; i < n; ++i) a3[i] = static_cast<std::int32_t>(q[i]);
   return static_cast<std::int32_t>(r);
 }
@@ -108,7 +107,7 @@ std::int32_t short_divide(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, i
 
 std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3) {
   if (a2 <= 0) {
-    fuzhi(a3, std::int32_t{0});
+    cjd_detail::clear_limbs(a3, 0, plain_length());
     return -1;
   }
   const int d = zu_wlen(a1);
@@ -117,12 +116,12 @@ std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3) {
 
 std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, int c) {
   if (a2 <= 0) {
-    fuzhi(a3, std::int32_t{0});
+    cjd_detail::clear_limbs(a3, 0, plain_length());
     return -1;
   }
   const int d = zu_wlen(a1);
   if (c <= 0) {
-    fuzhi(a3, std::int32_t{0});
+    cjd_detail::clear_limbs(a3, 0, plain_length());
     return 0;
   }
   if (c > d) c = d;
