@@ -1,0 +1,526 @@
+// The demonstration program as a whole: cjd-demo runs in a fresh working directory with scripted
+// standard input, and its whole standard output, its exit status, its standard error and the
+// factorial table file it leaves are compared with what the dialogue must produce.
+//
+// Expected text. tests/data/dialogue.txt and tests/data/goldbach.txt are written by hand in UTF-8
+// from the lines the dialogue is documented to print. The digits that are not written out there
+// come from GMP in this file, never from the library: the quotient of the built-in division (the
+// division computes 151 digits of -147832934 / 200011122, every one equal to the truncated exact
+// expansion; the fixed-point form aligns them to 152 places, so a 0 follows them), the quotient of
+// the typed numbers, the factorials echoed and written to the table file, and the Goldbach pairs
+// of large numbers. The console is GBK unless the locale is UTF-8: under LC_ALL=C the expected
+// text is the UTF-8 text converted to GBK with iconv, under LC_ALL=C.UTF-8 it is the text itself.
+#include <fcntl.h>
+#include <grp.h>
+#include <iconv.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kTableName[] = "200整数阶乘.doc";
+const char kLocaleGbk[] = "C";
+const char kLocaleUtf8[] = "C.UTF-8";
+const char* const kLocales[] = {kLocaleGbk, kLocaleUtf8};
+
+// ---- Text helpers -------------------------------------------------------------------------
+
+std::string ToGbk(const std::string& utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv cannot convert UTF-8 to GBK";
+    return utf8;
+  }
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* in_ptr = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_ptr = out.data();
+  std::size_t out_left = out.size();
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) {
+    ADD_FAILURE() << "text not convertible to GBK: " << utf8;
+  }
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+// The UTF-8 text as the console under the given locale shows it.
+std::string OnConsole(const std::string& utf8, const std::string& locale) {
+  return locale == kLocaleUtf8 ? utf8 : ToGbk(utf8);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string GoldenText(const char* name) {
+  const fs::path path = fs::path(CJD_TEST_DATA_DIR) / name;
+  const std::string text = ReadFile(path);
+  EXPECT_FALSE(text.empty()) << "golden file missing: " << path;
+  return text;
+}
+
+void ReplaceOnce(std::string& text, const std::string& marker, const std::string& by) {
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos) << "marker " << marker << " not in the golden text";
+  text.replace(at, marker.size(), by);
+}
+
+// Equal texts; otherwise the first differing line of each, with its number.
+::testing::AssertionResult SameText(const std::string& want, const std::string& got) {
+  if (want == got) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  const std::size_t line_start = want.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t begin = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+  const auto line_of = [begin](const std::string& s) {
+    const std::size_t end = s.find('\n', begin);
+    return s.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  };
+  const long line = 1 + std::count(want.begin(), want.begin() + static_cast<long>(begin), '\n');
+  return ::testing::AssertionFailure()
+         << "texts differ at byte " << at << ", line " << line << " (sizes " << want.size()
+         << " and " << got.size() << ")\n want: «" << line_of(want) << "»\n got:  «" << line_of(got)
+         << "»";
+}
+
+// ---- Independent values (GMP) -------------------------------------------------------------
+
+mpz_class Factorial(unsigned long n) {
+  mpz_class f;
+  mpz_fac_ui(f.get_mpz_t(), n);
+  return f;
+}
+
+// The 29 console lines of the factorial table: 1! to 19!, then every twentieth up to 200!.
+std::string FactorialEcho() {
+  std::string lines;
+  char head[16];
+  for (int n = 1; n <= 200; ++n) {
+    if (n > 19 && n % 20 != 0) continue;
+    std::snprintf(head, sizeof head, "%3d !=", n);
+    lines += head + ("xx" + Factorial(static_cast<unsigned long>(n)).get_str() + "xx\n");
+  }
+  return lines;
+}
+
+// The table file, in GBK: 0x01, the title, a line end, 0x02, then "%3d!=", the digits of n!, their
+// count in full-width brackets and an empty line for every n, then 0x03.
+std::string FactorialFile() {
+  std::string file = "\x01" + ToGbk("用全部有效数字输出1到200的阶乘") + "\n\x02";
+  const std::string open = ToGbk("（"), close = ToGbk("）");
+  char head[16];
+  for (int n = 1; n <= 200; ++n) {
+    const std::string digits = Factorial(static_cast<unsigned long>(n)).get_str();
+    std::snprintf(head, sizeof head, "%3d!=", n);
+    file += head + digits + open + "10^" + std::to_string(digits.size()) + close + "\n\n";
+  }
+  return file + "\x03";
+}
+
+// -147832934 / 200011122 in fixed-point form: the first 151 digits of the exact expansion,
+// truncated, and the 0 of the alignment to whole limbs.
+std::string BuiltinQuotient() {
+  mpz_class scaled = mpz_class(147832934) * mpz_class("1" + std::string(151, '0'));
+  scaled /= 200011122;  // truncates: 0.7391... times 10^151
+  const std::string digits = scaled.get_str();
+  EXPECT_EQ(digits.size(), 151u);
+  return "#-0." + digits + "0(10^-1)#";
+}
+
+// The fixed-point form of a terminating decimal of magnitude at least 1: the integer digits, the
+// fraction padded with zeros to whole groups of four, the exponent of the leading digit.
+std::string FixedPoint(const mpq_class& v) {
+  mpq_class m = abs(v);
+  std::size_t places = 0;
+  while (m.get_den() != 1) {
+    m *= 10000;
+    places += 4;
+  }
+  const std::string digits = m.get_num().get_str();  // |v| times 10^places
+  const std::string integer = digits.substr(0, digits.size() - places);
+  return std::string("#") + (v < 0 ? "-" : "+") + integer + "." + digits.substr(integer.size()) +
+         "(10^" + std::to_string(integer.size() - 1) + ")#";
+}
+
+// The typed numbers of the dialogue, -12,3456,7890,123e8 divided by 2e0.
+std::string TypedQuotient() {
+  mpq_class a1(mpz_class("-12345678900123"), mpz_class(100000));
+  a1.canonicalize();
+  return FixedPoint(a1 / 2);
+}
+
+// The scientific form of a positive integer stored as typed: its digits, filled up with zeros
+// until the leading digit stands alone in its limb, shown as that digit, ".", up to 28 more.
+std::string Scientific(const mpz_class& n) {
+  std::string digits = n.get_str();
+  const std::string exponent = std::to_string(digits.size() - 1);
+  while (digits.size() % 4 != 1) digits += '0';
+  return "#+" + digits.substr(0, 1) + "." + digits.substr(1, 28) + "x10^" + exponent + "#";
+}
+
+// 1 counts as a prime here, as in the verification.
+bool PrimeOrOne(const mpz_class& n) {
+  return n == 1 || mpz_probab_prime_p(n.get_mpz_t(), 40) != 0;
+}
+
+// The console text of one verified number: its echo, one dot per pair tried, the first pair
+// (1, n - 1), (3, n - 3), ... whose members both pass.
+std::string GoldbachResult(const mpz_class& n) {
+  mpz_class p = 1;
+  std::string dots = ".";
+  while (!(PrimeOrOne(p) && PrimeOrOne(n - p))) {
+    p += 2;
+    dots += '.';
+  }
+  char echo[64];
+  std::snprintf(echo, sizeof echo, "Your number is %le\n", n.get_d());
+  return echo + (" 验证中，请稍后" + dots + "\n") + Scientific(n) + " = " + Scientific(p) + " + " +
+         Scientific(n - p) + "\n";
+}
+
+// The whole standard output of the dialogue for kDialogueScript, in UTF-8.
+std::string DialogueText() {
+  std::string text = GoldenText("dialogue.txt");
+  ReplaceOnce(text, "@BUILTIN_QUOTIENT@", BuiltinQuotient());
+  ReplaceOnce(text, "@TYPED_QUOTIENT@", TypedQuotient());
+  ReplaceOnce(text, "@FACTORIAL_ECHO@\n", FactorialEcho());
+  return text;
+}
+
+// The prefix of text up to and including the end of the line that contains marker.
+std::string Through(const std::string& text, const std::string& marker) {
+  const std::size_t at = text.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  if (at == std::string::npos) return text;
+  return text.substr(0, text.find('\n', at) + 1);
+}
+
+// Three Enter presses for the pauses of the opening sections, the prompt's example and 2 as the
+// typed numbers, the Enter press of the factorial table, 100 for the Goldbach verification, two
+// Enter presses at the exit.
+const char kDialogueScript[] = "\n\n\n-12,3456,7890,123e8\n2e0\n\n100e2\n\n\n";
+// The Enter presses of the three pauses of the opening sections.
+const char kOpening[] = "\n\n\n";
+
+// ---- Running the program ------------------------------------------------------------------
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/cjd-demo-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    path_ = made;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  // The names of the entries in the directory, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct RunResult {
+  int status = -1;  // the exit status, or 128 + the signal
+  bool timed_out = false;
+  std::string out, err;
+};
+
+constexpr auto kTimeout = std::chrono::seconds(90);
+
+// Runs cjd-demo in the directory cwd with script as standard input and LC_ALL set to locale. With
+// as_other_user, a run as root drops to the unprivileged user 65534 first, so that directory
+// permissions apply to it. A run that exceeds kTimeout is killed.
+RunResult RunDemo(const std::string& script, const std::string& locale, const fs::path& cwd,
+                  bool as_other_user = false) {
+  TempDir io;
+  const fs::path in = io.path() / "stdin", out = io.path() / "stdout", err = io.path() / "stderr";
+  WriteFile(in, script);
+  RunResult result;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return result;
+  }
+  if (pid == 0) {
+    const int in_fd = open(in.c_str(), O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(120);
+    if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(121);
+    if (chdir(cwd.c_str()) != 0) _exit(122);
+    setenv("LC_ALL", locale.c_str(), 1);
+    if (as_other_user && geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
+    }
+    execl(CJD_DEMO_PATH, "cjd-demo", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() - start > kTimeout) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  return result;
+}
+
+// Runs the dialogue in a fresh working directory; the directory is checked afterwards.
+struct Session {
+  TempDir cwd;
+  RunResult run;
+  Session(const std::string& script, const std::string& locale)
+      : run(RunDemo(script, locale, cwd.path())) {
+    EXPECT_FALSE(run.timed_out) << "cjd-demo did not end";
+  }
+  std::string Table() const { return ReadFile(cwd.path() / kTableName); }
+};
+
+::testing::AssertionResult SameBytes(const std::string& want, const std::string& got) {
+  if (want == got) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  const auto around = [at](const std::string& s) {
+    const std::size_t from = at < 20 ? 0 : at - 20;
+    return s.substr(std::min(from, s.size()), 40);
+  };
+  return ::testing::AssertionFailure()
+         << "bytes differ at offset " << at << " (sizes " << want.size() << " and " << got.size()
+         << ")\n want: «" << around(want) << "»\n got:  «" << around(got) << "»";
+}
+
+class WholeDialogue : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// ---- The complete dialogue ----------------------------------------------------------------
+
+TEST_P(WholeDialogue, PrintsTheDocumentedTextAndWritesTheTable) {
+  const std::string locale = GetParam();
+  Session s(kDialogueScript, locale);
+  EXPECT_EQ(s.run.status, 0);
+  EXPECT_EQ(s.run.err, "");
+  EXPECT_TRUE(SameText(OnConsole(DialogueText(), locale), s.run.out));
+  // The table file is GBK whatever the console, and nothing else is left behind.
+  EXPECT_TRUE(SameBytes(FactorialFile(), s.Table()));
+  EXPECT_EQ(s.cwd.Entries(), std::vector<std::string>{kTableName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WholeDialogue, ::testing::ValuesIn(kLocales),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == kLocaleGbk ? "Gbk" : "Utf8";
+                         });
+
+// An existing file of the table's name is replaced.
+TEST(Dialogue, TableFileIsOverwritten) {
+  TempDir cwd;
+  WriteFile(cwd.path() / kTableName, std::string(50000, 'x'));
+  const RunResult run = RunDemo(kDialogueScript, kLocaleUtf8, cwd.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(SameBytes(FactorialFile(), ReadFile(cwd.path() / kTableName)));
+}
+
+// ---- The end of input ---------------------------------------------------------------------
+
+// The input ends at a pause: the run goes on. It ends during a number read: the run stops with
+// status 1 and a short message on standard error. Nothing waits.
+TEST(Dialogue, EndOfInput) {
+  const std::string full = DialogueText();
+  const std::string to_first = Through(full, "请输入第一个数a1");
+  const std::string to_second = Through(full, "请输入第二个数a2");
+  const std::string to_goldbach = Through(full, "（任意正偶数") + "\n";
+  struct Row {
+    const char* what;
+    std::string script;
+    int status;
+    std::string out;  // UTF-8
+    bool table;       // the table file is written
+  };
+  const Row rows[] = {
+      {"only Enter presses", "\n\n\n\n\n\n\n\n\n\n", 1, to_first, false},
+      {"nothing at all", "", 1, to_first, false},
+      {"end at the second number", "\n\n\n-12,3456,7890,123e8\n", 1, to_second, false},
+      {"end after a refused number", "\n\n\n-12,3456,7890,123e8\n1,,2e0\n", 1,
+       to_second + "error! input again:\n", false},
+      {"end in the middle of a number", "\n\n\n-12,3456,7890,123e8\n2,00", 1, to_second, false},
+      {"end at the Goldbach number", "\n\n\n-12,3456,7890,123e8\n2e0\n\n", 1, to_goldbach, true},
+      {"end at the pauses of the table", "\n\n\n-12,3456,7890,123e8\n2e0", 1, to_goldbach, true},
+      {"end after asking for another number", "\n\n\n-12,3456,7890,123e8\n2e0\n\n100e2n", 1,
+       Through(full, "#+1.0000x10^2# = "), true},
+      {"end after the Goldbach result", "\n\n\n-12,3456,7890,123e8\n2e0\n\n100e2", 0, full, true},
+      {"end at the exit pauses", "\n\n\n-12,3456,7890,123e8\n2e0\n\n100e2\n", 0, full, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Session s(row.script, kLocaleGbk);
+    EXPECT_EQ(s.run.status, row.status);
+    EXPECT_TRUE(SameText(ToGbk(row.out), s.run.out));
+    if (row.status == 0) {
+      EXPECT_EQ(s.run.err, "");
+    } else {
+      EXPECT_FALSE(s.run.err.empty()) << "no message on standard error";
+      EXPECT_LT(s.run.err.size(), 200u);
+      EXPECT_EQ(s.run.err.find('\n'), s.run.err.size() - 1) << "not one line: " << s.run.err;
+    }
+    if (row.table) {
+      EXPECT_TRUE(SameBytes(FactorialFile(), s.Table()));
+      EXPECT_EQ(s.cwd.Entries(), std::vector<std::string>{kTableName});
+    } else {
+      EXPECT_TRUE(s.cwd.Entries().empty());
+    }
+  }
+}
+
+// ---- A table file that cannot be written ---------------------------------------------------
+
+TEST(Dialogue, UnwritableDirectory) {
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    TempDir cwd;
+    fs::permissions(cwd.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const RunResult run = RunDemo(kDialogueScript, locale, cwd.path(), /*as_other_user=*/true);
+    ASSERT_NE(run.status, 123) << "could not drop privileges for the run";
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0);
+    // The console lines are all shown; the message names the file, in the console's encoding.
+    EXPECT_TRUE(SameText(OnConsole(DialogueText(), locale), run.out));
+    EXPECT_NE(run.err.find(OnConsole(kTableName, locale)), std::string::npos)
+        << "standard error: " << run.err;
+    EXPECT_TRUE(cwd.Entries().empty());
+  }
+}
+
+// ---- A zero divisor -----------------------------------------------------------------------
+
+TEST(Dialogue, TypedZeroOperands) {
+  struct Row {
+    const char* first;
+    const char* second;
+    const char* division_line;  // UTF-8
+  };
+  const Row rows[] = {
+      {"5e0", "0e0", "除法运算a1 ÷a2除数不能为零\n"},
+      {"-1,5e3", "-0e0", "除法运算a1 ÷a2除数不能为零\n"},
+      {"0e0", "5e0", "除法运算a1 ÷a2#+0.(10^0)#\n"},
+  };
+  for (const char* locale : kLocales) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(locale) + ": " + row.first + " / " + row.second);
+      Session s(std::string(kOpening) + row.first + "\n" + row.second + "\n\n4e0\n\n\n", locale);
+      EXPECT_EQ(s.run.status, 0);
+      // The division line follows the product line and is followed by the factorial table.
+      const std::string line = OnConsole(row.division_line, locale);
+      const std::string title = OnConsole("用全部有效数字输出1到200的阶乘", locale);
+      const std::size_t at = s.run.out.find(OnConsole("乘法运算a1 x a2=", locale),
+                                            s.run.out.find(OnConsole("第一个数=", locale)));
+      ASSERT_NE(at, std::string::npos) << s.run.out;
+      const std::size_t next = s.run.out.find('\n', at) + 1;
+      EXPECT_EQ(s.run.out.substr(next, line.size()), line);
+      EXPECT_EQ(s.run.out.substr(next + line.size(), title.size()), title);
+      EXPECT_NE(s.run.out.find(OnConsole("按回车键退出程序\n", locale)), std::string::npos);
+    }
+  }
+}
+
+// ---- The Goldbach verification ------------------------------------------------------------
+
+// The documented examples in one run: refused numbers (odd, not ending at the units digit, zero,
+// negative), then numbers typed one after another with "n" or "N" between them.
+TEST(Dialogue, GoldbachExamples) {
+  const std::string script = std::string(kOpening) + "5e0\n2e0\n\n" +
+                             "7e0\n1e2\n0e0\n-4e0\n-0e0\n"
+                             "4e0n2e0N98e1n1,0000e4n100e2n10e1n6e0n1000e3\n\n\n";
+  const std::string prompt_end = "（任意正偶数可以分解为两个素数之和）\n\n";
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    Session s(script, locale);
+    EXPECT_EQ(s.run.status, 0);
+    const std::size_t at = s.run.out.find(OnConsole(prompt_end, locale));
+    ASSERT_NE(at, std::string::npos) << s.run.out;
+    EXPECT_TRUE(SameText(OnConsole(GoldenText("goldbach.txt"), locale),
+                         s.run.out.substr(at + OnConsole(prompt_end, locale).size())));
+  }
+}
+
+// Large numbers are split exactly, with the pair that exact trial division finds first: below
+// 100000000 (54637322 = 1 + 54637321, a prime), from 100000000 on, and up to the largest even
+// number typed in four groups.
+TEST(Dialogue, GoldbachLargeNumbers) {
+  const std::pair<const char*, const char*> numbers[] = {
+      {"5463,7322e7", "54637322"},
+      {"1,0000,0000e8", "100000000"},
+      {"2,0000,0000e8", "200000000"},
+      {"1234,5678,9012,3456e15", "1234567890123456"},
+      {"9999,9999,9999,9998e15", "9999999999999998"},
+  };
+  std::string script = std::string(kOpening) + "5e0\n2e0\n\n";
+  std::string want;
+  for (const auto& [typed, value] : numbers) {
+    script += std::string(typed) + "n";  // "n": another number
+    want += GoldbachResult(mpz_class(value));
+  }
+  script.back() = '\n';
+  want += "按回车键退出程序\n";
+  Session s(script + "\n\n", kLocaleUtf8);
+  EXPECT_EQ(s.run.status, 0);
+  const std::string prompt_end = "（任意正偶数可以分解为两个素数之和）\n\n";
+  const std::size_t at = s.run.out.find(prompt_end);
+  ASSERT_NE(at, std::string::npos) << s.run.out;
+  EXPECT_TRUE(SameText(want, s.run.out.substr(at + prompt_end.size())));
+}
