@@ -1,5 +1,6 @@
 // The record's elementary operations: counts, assignment, powers, alignment, conversion.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "number/cjd.h"
@@ -33,7 +34,30 @@ void fuzhi(CJD* e, std::int32_t a) {
   e->le10 = zu_10len(e);
 }
 
+namespace {
+
+// Powers of ten exactly as the step-by-step multiplication or division rounds them, built once:
+// the conversion to double asks for them on every call. Beyond this span they are 0 or infinite
+// and the loop below finds that in a few hundred steps.
+constexpr int kTenPowerSpan = 400;
+
+const double* ten_powers() {
+  static const std::array<double, 2 * kTenPowerSpan + 1> table = [] {
+    std::array<double, 2 * kTenPowerSpan + 1> t{};
+    t[kTenPowerSpan] = 1.0;
+    for (int j = 1; j <= kTenPowerSpan; ++j) {
+      t[kTenPowerSpan + j] = t[kTenPowerSpan + j - 1] * 10.0;
+      t[kTenPowerSpan - j] = t[kTenPowerSpan - j + 1] / 10.0;
+    }
+    return t;
+  }();
+  return table.data() + kTenPowerSpan;
+}
+
+}  // namespace
+
 double fang(double a, int j) {
+  if (a == 10.0 && j >= -kTenPowerSpan && j <= kTenPowerSpan) return ten_powers()[j];
   double s = 1.0;
   const bool divide = j < 0;
   std::int64_t steps = divide ? -std::int64_t{j} : j;
