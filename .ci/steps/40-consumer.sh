@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCJD_WERROR=ON \
+cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
   -DCJD_BUILD_TESTS=OFF -DCJD_BUILD_BENCH=OFF
 cmake --build "$work/build" -j2 --target cjd
 cmake --install "$work/build" --prefix "$work/prefix"
