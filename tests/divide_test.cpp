@@ -1,0 +1,419 @@
+// Division of records: xchu(CJD*, CJD*, CJD*).
+//
+// The quotient is computed by long division on the operands' digit strings: both are placed with
+// their leading digit 4 * (GM - 2) decimal places above the units digit of l[0], the divisor image
+// is divided by 10 (truncating) after every digit place, and at most 4 * (GM - 1) digit places are
+// computed. The tests check
+//   - the documented examples as a table of whole records and flags;
+//   - against an exact model of that long division (GMP integers), every field of the result for
+//     random valid records at GM = 40 and GM = 4;
+//   - against exact rational arithmetic, that every digit place computed with an exact divisor
+//     image is the digit of the exact quotient;
+//   - at GM = 4, the flag of integer divisions;
+//   - that operands are only read (all 100 limbs and every field) and that limbs beyond the working
+//     length, filled with a magic value, neither change nor take part.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "number/cjd.h"
+#include "support.h"
+
+namespace {
+
+// Never a valid limb: shows any limb the division should not have written or read.
+constexpr std::int32_t kMagic = 0x5A5A5A;
+
+// A record from its sign, its digit string (the top limb's digits first, no leading zero) and the
+// exponent of its leading digit. Limbs are filled from the right end, four digits each.
+CJD FromDigits(bool negative, const std::string& digits, std::int32_t mi) {
+  CJD e = Rec(0, {}, mi, 0, 0);
+  const int len = static_cast<int>(digits.size());
+  const int limbs = (len + 3) / 4;
+  for (int i = 0; i < limbs; ++i) {
+    const int end = len - 4 * i;
+    const int begin = end - 4 < 0 ? 0 : end - 4;
+    const std::int32_t limb = std::stoi(
+        digits.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    e.l[i] = negative ? -limb : limb;
+  }
+  e.f_ = negative ? 1 : 0;
+  e.lew = limbs;
+  e.le10 = len;
+  return e;
+}
+
+CJD Int(std::int32_t v) {
+  CJD e;
+  fuzhi(&e, v);
+  return e;
+}
+
+// The value zero as the assignment of 0 makes it.
+CJD Zero() {
+  return Rec(0, {}, -1, 0, -4);
+}
+
+// The decimal digit string of a record: |top limb| without leading zeros, then four digits per
+// lower limb (the limbs in use below GM).
+std::string DigitString(const CJD& e) {
+  int top = GM - 1;
+  while (top >= 0 && e.l[top] == 0) --top;
+  if (top < 0) return "";
+  std::string s = std::to_string(std::abs(e.l[top]));
+  char buf[16];
+  for (int i = top - 1; i >= 0; --i) {
+    std::snprintf(buf, sizeof buf, "%04d", std::abs(e.l[i]));
+    s += buf;
+  }
+  return s;
+}
+
+// Every field and all 100 limbs equal.
+::testing::AssertionResult SameWholeRecord(const CJD& want, const CJD& got) {
+  if (std::memcmp(&want, &got, sizeof(CJD)) == 0) return ::testing::AssertionSuccess();
+  std::ostringstream out;
+  out << "records differ:";
+  if (want.f_ != got.f_) out << " f_ " << want.f_ << " -> " << got.f_;
+  if (want.mi != got.mi) out << " mi " << want.mi << " -> " << got.mi;
+  if (want.lew != got.lew) out << " lew " << want.lew << " -> " << got.lew;
+  if (want.le10 != got.le10) out << " le10 " << want.le10 << " -> " << got.le10;
+  for (int i = 0; i < kRecordLimbs; ++i)
+    if (want.l[i] != got.l[i]) out << " l[" << i << "] " << want.l[i] << " -> " << got.l[i];
+  return ::testing::AssertionFailure() << out.str();
+}
+
+// Fills every limb at index GM and above with the magic value (outside the working length a
+// valid record may hold anything).
+CJD WithMagicAbove(CJD e) {
+  for (int i = GM; i < kRecordLimbs; ++i) e.l[i] = kMagic;
+  return e;
+}
+
+CJD AllMagic() {
+  CJD e;
+  e.f_ = e.mi = e.lew = e.le10 = kMagic;
+  for (std::int32_t& limb : e.l) limb = kMagic;
+  return e;
+}
+
+struct Outcome {
+  CJD quotient;
+  int flag;
+};
+
+// Divides copies of the operands (magic above GM) into a magic-filled result, and checks that the
+// operands come back unchanged in every field and limb.
+Outcome Divide(const CJD& dividend, const CJD& divisor) {
+  CJD a1 = WithMagicAbove(dividend);
+  CJD a2 = WithMagicAbove(divisor);
+  const CJD a1_before = a1;
+  const CJD a2_before = a2;
+  Outcome out{AllMagic(), 0};
+  out.flag = xchu(&a1, &a2, &out.quotient);
+  EXPECT_TRUE(SameWholeRecord(a1_before, a1)) << "dividend changed";
+  EXPECT_TRUE(SameWholeRecord(a2_before, a2)) << "divisor changed";
+  return out;
+}
+
+// Exact model of the long division as documented, on GMP integers. The images hold the first
+// 4 * (GM - 2) digits of each digit string with the leading digit at 10^(4 * (GM - 2)).
+struct Model {
+  CJD quotient;
+  int flag;
+};
+
+Model ModelDivide(const CJD& dividend, const CJD& divisor) {
+  const int width = 4 * (GM - 2);
+  const std::string s1 = DigitString(dividend).substr(0, static_cast<std::size_t>(width));
+  const std::string s2 = DigitString(divisor).substr(0, static_cast<std::size_t>(width));
+  mpz_class pow;
+  mpz_ui_pow_ui(pow.get_mpz_t(), 10, static_cast<unsigned long>(width - s1.size() + 1));
+  const mpz_class e1 = mpz_class(s1, 10) * pow;
+  mpz_ui_pow_ui(pow.get_mpz_t(), 10, static_cast<unsigned long>(width - s2.size() + 1));
+  mpz_class e2j = mpz_class(s2, 10) * pow;
+  const int smaller = e1 < e2j ? 1 : 0;
+  mpz_class e2s = 10 * e2j;
+
+  std::vector<std::int32_t> limbs(static_cast<std::size_t>(GM), 0);
+  bool done = false;
+  for (int j = GM - 2; j >= 0 && !done; --j) {
+    for (std::int32_t k = 1000; k >= 1 && !done; k /= 10) {
+      int i = 10;
+      int d = cmp(e2s, e1);
+      while (d > 0 && i >= 0) {
+        e2s -= e2j;
+        --i;
+        d = cmp(e2s, e1);
+      }
+      limbs[static_cast<std::size_t>(j)] += (i > 0 ? i : 0) * k;
+      if (d == 0) {
+        done = true;
+        break;
+      }
+      e2s += e2j;
+      e2j /= 10;  // truncating: non-negative
+    }
+  }
+  int b = 0;
+  while (limbs[static_cast<std::size_t>(b)] == 0) ++b;  // the quotient is never zero here
+  CJD q = Rec(0, {}, 0, 0, 0);
+  for (int i = b; i < GM; ++i) q.l[i - b] = limbs[static_cast<std::size_t>(i)];
+  int top = GM - 1;
+  while (q.l[top] == 0) --top;
+  q.lew = top + 1;
+  q.le10 = 4 * top + static_cast<int>(std::to_string(q.l[top]).size());
+  int zeros = 0;
+  for (std::int32_t t = q.l[0]; t % 10 == 0 && zeros <= 3; t /= 10) ++zeros;
+  q.f_ = dividend.f_ != divisor.f_ ? 1 : 0;
+  if (q.f_ == 1)
+    for (int i = 0; i < GM; ++i) q.l[i] = -q.l[i];
+  q.mi = dividend.mi - divisor.mi - smaller;
+  const int flag = (q.mi >= 0 && q.mi + 1 >= q.le10 - zeros) ? 0 : 1;
+  return Model{q, flag};
+}
+
+// The flag that the result's own fields give: 0 exactly when the quotient is at least 1 in
+// magnitude and has no digit below the units place (trailing zeros of l[0] left out).
+int FlagOf(const CJD& q) {
+  int zeros = 0;
+  for (std::int32_t t = q.l[0]; t % 10 == 0 && zeros <= 3; t /= 10) ++zeros;
+  return (q.mi >= 0 && q.mi + 1 >= q.le10 - zeros) ? 0 : 1;
+}
+
+mpz_class Pow10(long n) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n));
+  return p;
+}
+
+// floor(v * 10^n) for v >= 0 and any n.
+mpz_class ScaledFloor(const mpq_class& v, long n) {
+  mpq_class s = n >= 0 ? mpq_class(v * Pow10(n)) : mpq_class(v / Pow10(-n));
+  mpz_class out;
+  mpz_fdiv_q(out.get_mpz_t(), s.get_num_mpz_t(), s.get_den_mpz_t());
+  return out;
+}
+
+// Checks the digit places computed with an exact divisor image against the exact quotient of the
+// two (possibly shortened) digit strings, and the sign and exponent against exact arithmetic.
+void ExpectExactPlaces(const CJD& dividend, const CJD& divisor, const CJD& q) {
+  const int width = 4 * (GM - 2);
+  const std::string s1 = DigitString(dividend).substr(0, static_cast<std::size_t>(width));
+  const std::string s2 = DigitString(divisor).substr(0, static_cast<std::size_t>(width));
+  // The digit strings as numbers with one digit before the point.
+  const mpq_class x1(mpz_class(s1, 10), Pow10(static_cast<long>(s1.size()) - 1));
+  const mpq_class x2(mpz_class(s2, 10), Pow10(static_cast<long>(s2.size()) - 1));
+  mpq_class ratio = x1 / x2;
+  ratio.canonicalize();
+  // Place t has the weight 10^(m1 - m2 - t); places 0 .. width - n + 1 use an exact image.
+  const long exact_places = width - static_cast<long>(s2.size()) + 1;
+  const long last = std::min<long>(exact_places, 4L * (GM - 1) - 1);
+  const long shift = static_cast<long>(dividend.mi) - divisor.mi;
+  mpq_class magnitude = abs(ValueOf(q));
+  EXPECT_EQ(ScaledFloor(ratio, last), ScaledFloor(magnitude, last - shift))
+      << "digit places 0.." << last << " differ from the exact quotient";
+  EXPECT_EQ(q.mi, shift - (ratio < 1 ? 1 : 0));
+  EXPECT_EQ(q.f_, dividend.f_ != divisor.f_ ? 1 : 0);
+  EXPECT_EQ(ValueOf(q) < 0, dividend.f_ != divisor.f_);
+}
+
+struct Row {
+  const char* name;
+  std::int32_t gm;
+  CJD dividend;
+  CJD divisor;
+  CJD want;
+  int flag;
+};
+
+void RunRows(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GmScope gm(row.gm);
+    const Outcome got = Divide(row.dividend, row.divisor);
+    EXPECT_TRUE(SameRecord(row.want, got.quotient));
+    EXPECT_EQ(row.flag, got.flag);
+  }
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+TEST(Divide, DocumentedQuotientsAtWorkingLength40) {
+  const std::vector<Row> rows = {
+      {"6 / 3", 40, Int(6), Int(3), Rec(0, {2000}, 0, 1, 4), 0},
+      {"10 / 4", 40, Int(10), Int(4), Rec(0, {250}, 0, 1, 3), 1},
+      {"1 / 3", 40, Int(1), Int(3), FromDigits(false, Repeat("3", 152) + "000", -1), 1},
+      {"12348 / 7", 40, Int(12348), Int(7), Rec(0, {4000, 176}, 3, 2, 7), 0},
+      {"-6 / 3", 40, Int(-6), Int(3), Rec(1, {-2000}, 0, 1, 4), 0},
+      {"-7 / 2", 40, Int(-7), Int(2), Rec(1, {-3500}, 0, 1, 4), 1},
+      {"-147832934 / 200011122", 40, Int(-147832934), Int(200011122),
+       FromDigits(true,
+                  "739123567338420310446536068129251332333408939128895042146706221667013097401"
+                  "6534940491959242146544230675332144779428815963544267303295263750382841210200",
+                  -1),
+       1},
+      {"1 / 0.00006103515625", 40, Int(1), Rec(0, {5625, 351, 61}, -5, 3, 10),
+       Rec(0, {8400, 163}, 4, 2, 7), 0},
+      {"2 / 1.0000000001", 40, Int(2), Rec(0, {1, 0, 100}, 0, 3, 11),
+       FromDigits(false, Repeat("19999999998000000000", 7) + "199999999980", 0), 1},
+      {"137678822 / 68839411", 40, Int(137678822), Int(68839411), Rec(0, {200}, 0, 1, 3), 0},
+      {"1 / 4", 40, Int(1), Int(4), Rec(0, {250}, -1, 1, 3), 1},
+      {"100 / 8", 40, Int(100), Int(8), Rec(0, {125}, 1, 1, 3), 1},
+      {"1000 / 8", 40, Int(1000), Int(8), Rec(0, {125}, 2, 1, 3), 0},
+      {"7 / -2", 40, Int(7), Int(-2), Rec(1, {-3500}, 0, 1, 4), 1},
+      {"-6 / -3", 40, Int(-6), Int(-3), Rec(0, {2000}, 0, 1, 4), 0},
+      // 2.314 stored with a trailing zero limb, not aligned; 0.001234 / -0.02.
+      {"2.3140 / 2", 40, Rec(0, {3140, 2}, 0, 2, 5), Int(2), Rec(0, {1157}, 0, 1, 4), 1},
+      {"0.001234 / -0.02", 40, Rec(0, {1234}, -3, 1, 4), Rec(1, {-2}, -2, 1, 1),
+       Rec(1, {-617}, -2, 1, 3), 1},
+  };
+  RunRows(rows);
+}
+
+TEST(Divide, DocumentedQuotientsAtWorkingLength4) {
+  const std::vector<Row> rows = {
+      {"12346 / 2", 4, Int(12346), Int(2), Rec(0, {3000, 617}, 3, 2, 7), 0},
+      // Only two limbs of each operand take part: the last places use a divisor image shortened
+      // by the repeated division by 10, and 54637321 = 68 * 803490 + 1 still gives the flag 0.
+      {"54637321 / 68", 4, Int(54637321), Int(68), Rec(0, {4900, 803}, 5, 2, 7), 0},
+      // A dividend of three limbs loses its lowest limb: 12345678|9 is divided.
+      {"123456789 / 1", 4, Int(123456789), Int(1), Rec(0, {5678, 1234}, 8, 2, 8), 0},
+      {"99999999 / 99999999", 4, Int(99999999), Int(99999999), Rec(0, {1000}, 0, 1, 4), 0},
+      // Exact in its first two places (0.1...e-7); the rest uses the shortened divisor image.
+      {"1 / 99999999", 4, Int(1), Int(99999999), Rec(0, {9000, 9999, 109}, -8, 3, 11), 1},
+  };
+  RunRows(rows);
+}
+
+TEST(Divide, ZeroOperands) {
+  for (std::int32_t gm : {40, 4}) {
+    const std::vector<Row> rows = {
+        {"0 / 3", gm, Zero(), Int(3), Zero(), kQuotientFractional},
+        {"0 / -3", gm, Zero(), Int(-3), Zero(), kQuotientFractional},
+        {"0 / 0.5", gm, Zero(), Rec(0, {5}, -1, 1, 1), Zero(), kQuotientFractional},
+        {"5 / 0", gm, Int(5), Zero(), Zero(), kNoQuotient},
+        {"-5 / 0", gm, Int(-5), Zero(), Zero(), kNoQuotient},
+        {"0 / 0", gm, Zero(), Zero(), Zero(), kNoQuotient},
+        // A zero stored with another exponent or the negative flag is still zero.
+        {"-0 / 7", gm, Rec(1, {}, 3, 0, -4), Int(7), Zero(), kQuotientFractional},
+        {"7 / -0", gm, Int(7), Rec(1, {}, 0, 0, -4), Zero(), kNoQuotient},
+    };
+    RunRows(rows);
+  }
+}
+
+// Random valid records: 1 .. GM limbs (short ones more often), sometimes trailing zero limbs,
+// either sign, exponents in -60 .. 60.
+CJD RandomRecord(std::mt19937& rng) {
+  std::uniform_int_distribution<int> limb(0, 9999);
+  std::uniform_int_distribution<int> coin(0, 3);
+  int lew;
+  switch (coin(rng)) {
+    case 0:
+      lew = std::uniform_int_distribution<int>(1, 2)(rng);
+      break;
+    case 1:
+      lew = GM - std::uniform_int_distribution<int>(0, 2)(rng);  // at and near the limit
+      break;
+    default:
+      lew = std::uniform_int_distribution<int>(1, GM)(rng);
+  }
+  if (lew < 1) lew = 1;
+  CJD e = Rec(0, {}, 0, 0, 0);
+  for (int i = 0; i < lew; ++i) e.l[i] = limb(rng);
+  if (coin(rng) == 0)
+    for (int i = 0; i < lew - 1 && coin(rng) != 0; ++i) e.l[i] = 0;  // trailing zero limbs
+  if (coin(rng) == 0) e.l[lew - 1] = std::uniform_int_distribution<int>(1, 9)(rng);
+  while (e.l[lew - 1] == 0) e.l[lew - 1] = limb(rng);
+  e.lew = lew;
+  e.le10 = 4 * (lew - 1) + static_cast<int>(std::to_string(e.l[lew - 1]).size());
+  e.mi = std::uniform_int_distribution<int>(-60, 60)(rng);
+  if (coin(rng) < 2) {
+    e.f_ = 1;
+    for (int i = 0; i < lew; ++i) e.l[i] = -e.l[i];
+  }
+  return e;
+}
+
+void CheckRandomDivisions(std::int32_t gm, int count, unsigned seed) {
+  GmScope scope(gm);
+  std::mt19937 rng(seed);
+  for (int n = 0; n < count; ++n) {
+    const CJD a1 = RandomRecord(rng);
+    // Divisors with short digit strings keep many exact places; mix both kinds.
+    const CJD a2 = RandomRecord(rng);
+    SCOPED_TRACE("dividend " + Show(a1) + " divisor " + Show(a2));
+    const Outcome got = Divide(a1, a2);
+    const Model want = ModelDivide(a1, a2);
+    EXPECT_TRUE(SameRecord(want.quotient, got.quotient));
+    EXPECT_EQ(want.flag, got.flag);
+    EXPECT_EQ(FlagOf(got.quotient), got.flag);
+    ExpectExactPlaces(a1, a2, got.quotient);
+    if (::testing::Test::HasFailure()) return;  // one failing case is enough to read
+  }
+}
+
+TEST(Divide, RandomRecordsAtWorkingLength40) {
+  CheckRandomDivisions(40, 10000, 20240601u);
+}
+
+TEST(Divide, RandomRecordsAtWorkingLength4) {
+  CheckRandomDivisions(4, 60000, 20240602u);
+}
+
+int DigitCount(std::int32_t v) {
+  return static_cast<int>(std::to_string(v).size());
+}
+
+// At GM = 4: a divisor that divides a dividend below 100000000 gives the exact quotient and the
+// flag 0; one that does not gives the flag 1 when both digit strings have at most 9 digits.
+void CheckIntegerDivision(std::int32_t n, std::int32_t d) {
+  SCOPED_TRACE(std::to_string(n) + " / " + std::to_string(d));
+  const Outcome got = Divide(Int(n), Int(d));
+  if (n % d == 0) {
+    EXPECT_EQ(kQuotientIntegral, got.flag);
+    EXPECT_EQ(mpq_class(n / d), ValueOf(got.quotient));
+  } else if (DigitCount(n) + DigitCount(d) <= 9) {
+    EXPECT_EQ(kQuotientFractional, got.flag);
+  }
+}
+
+TEST(Divide, IntegerFlagAtWorkingLength4) {
+  GmScope scope(4);
+  for (std::int32_t n = 1; n <= 300 && !HasFailure(); ++n)
+    for (std::int32_t d = 1; d <= n + 2 && !HasFailure(); ++d) CheckIntegerDivision(n, d);
+
+  std::mt19937 rng(77u);
+  for (int k = 0; k < 60000 && !HasFailure(); ++k) {
+    const int digits = std::uniform_int_distribution<int>(1, 8)(rng);
+    std::int32_t top = 1;
+    for (int i = 0; i < digits; ++i) top *= 10;
+    std::int32_t n = std::uniform_int_distribution<std::int32_t>(1, top - 1)(rng);
+    std::int32_t d = std::uniform_int_distribution<std::int32_t>(1, n)(rng);
+    if (k % 2 == 0) {
+      // Make d divide n: n becomes the largest multiple of d not above it.
+      const int qdigits = std::uniform_int_distribution<int>(0, DigitCount(n) - 1)(rng);
+      std::int32_t qmax = 1;
+      for (int i = 0; i < qdigits; ++i) qmax *= 10;
+      d = std::max<std::int32_t>(1, n / std::uniform_int_distribution<std::int32_t>(1, qmax)(rng));
+      n -= n % d;
+    }
+    CheckIntegerDivision(n, d);
+  }
+}
+
+}  // namespace

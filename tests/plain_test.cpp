@@ -1,0 +1,560 @@
+// Plain limb arrays: counting, assignment, addition, multiplication and short division.
+//
+// Every array is 100 limbs long. Limbs beyond an operation's reach (index GM and above, or
+// max(GM, 3) for the assignment of an integer) hold a magic value that must survive the call, and
+// every one of the 100 limbs is compared afterwards. Values are checked against GMP integers:
+// sums and products modulo 10000^GM, quotients and remainders exactly, and the partial dividends
+// that the short division leaves in its dividend for divisors up to 214748.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plain/plain.h"
+#include "support.h"
+
+namespace {
+
+// Never a valid limb (above 9999): shows writes beyond an operation's reach.
+constexpr std::int32_t kMagic = 0x5A5A5A;
+
+struct Limbs {
+  std::int32_t l[kRecordLimbs];
+};
+
+// The listed limbs (least significant first), zeros up to GM - 1, the magic value above both.
+Limbs Make(const std::vector<std::int32_t>& low) {
+  Limbs a;
+  const int n = static_cast<int>(low.size());
+  for (int i = 0; i < kRecordLimbs; ++i)
+    a.l[i] = i < std::max(n, static_cast<int>(GM)) ? 0 : kMagic;
+  int i = 0;
+  for (std::int32_t limb : low) a.l[i++] = limb;
+  return a;
+}
+
+mpz_class Pow10000(int n) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10000, static_cast<unsigned long>(n));
+  return p;
+}
+
+// v modulo 10000^GM in limbs 0 .. GM - 1; the magic value above.
+Limbs OfValue(const mpz_class& v) {
+  Limbs a = Make({});
+  mpz_class rest = v % Pow10000(GM);
+  for (int i = 0; i < GM; ++i) {
+    a.l[i] = static_cast<std::int32_t>(mpz_class(rest % 10000).get_si());
+    rest /= 10000;
+  }
+  return a;
+}
+
+Limbs OfDecimal(const std::string& digits) {
+  return OfValue(mpz_class(digits, 10));
+}
+
+// The value of limbs 0 .. GM - 1.
+mpz_class ValueOfLimbs(const Limbs& a) {
+  mpz_class v = 0;
+  for (int i = GM - 1; i >= 0; --i) v = v * 10000 + a.l[i];
+  return v;
+}
+
+mpz_class Factorial(unsigned long n) {
+  mpz_class f;
+  mpz_fac_ui(f.get_mpz_t(), n);
+  return f;
+}
+
+std::string ShowLimbs(const Limbs& a) {
+  int top = kRecordLimbs - 1;
+  while (top > 0 && (a.l[top] == 0 || a.l[top] == kMagic)) --top;
+  std::ostringstream out;
+  out << "{";
+  for (int i = 0; i <= top; ++i) {
+    out << (i > 0 ? ", " : "");
+    if (a.l[i] == kMagic)
+      out << "M";
+    else
+      out << a.l[i];
+  }
+  int magic = 0;
+  for (int i = top + 1; i < kRecordLimbs; ++i) magic += a.l[i] == kMagic ? 1 : 0;
+  out << "} then " << magic << " magic of " << (kRecordLimbs - 1 - top) << " limbs";
+  return out.str();
+}
+
+// All 100 limbs equal.
+::testing::AssertionResult SameLimbs(const Limbs& want, const Limbs& got) {
+  for (int i = 0; i < kRecordLimbs; ++i) {
+    if (want.l[i] != got.l[i]) {
+      return ::testing::AssertionFailure() << "limb " << i << " differs\n want " << ShowLimbs(want)
+                                           << "\n got  " << ShowLimbs(got);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+Limbs AllMagic() {
+  Limbs a;
+  for (std::int32_t& limb : a.l) limb = kMagic;
+  return a;
+}
+
+// ---- Counts and assignment -----------------------------------------------------------------
+
+TEST(PlainCounts, LimbsAndDigitsInUse) {
+  struct Row {
+    std::int32_t gm;
+    std::vector<std::int32_t> limbs;  // limbs beyond GM may be listed: never counted
+    int wlen;
+    int digits;
+  };
+  const std::vector<Row> rows = {
+      {40, {}, 0, 0},
+      {40, {5}, 1, 1},
+      {40, {120}, 1, 3},
+      {40, {9999}, 1, 4},
+      {40, {0, 1}, 2, 5},
+      {40, {320, 4}, 2, 5},  // 40320
+      {40, {0, 0, 7}, 3, 9},
+      {40,
+       [] {
+         std::vector<std::int32_t> top(40, 0);
+         top[39] = 1;
+         return top;
+       }(),
+       40, 157},
+      // GM = 4: limbs 4 and 5 lie beyond the working length.
+      {4, {0, 5, 0, 0, 0, 7}, 2, 5},
+      {4, {0, 0, 0, 0, 3}, 0, 0},
+      {1, {8, 9}, 1, 1},
+  };
+  for (const Row& row : rows) {
+    GmScope gm(row.gm);
+    const Limbs a = Make(row.limbs);
+    SCOPED_TRACE("GM " + std::to_string(row.gm) + " " + ShowLimbs(a));
+    EXPECT_EQ(row.wlen, zu_wlen(a.l));
+    EXPECT_EQ(row.digits, zu_10len(a.l));
+  }
+  GmScope gm(40);
+  const Limbs negative = Make({0, -3});
+  EXPECT_EQ(2, zu_wlen(negative.l)) << "a negative limb counts as in use";
+  const Limbs f20 = OfValue(Factorial(20));
+  EXPECT_EQ(5, zu_wlen(f20.l));
+  EXPECT_EQ(19, zu_10len(f20.l));
+}
+
+TEST(PlainAssign, Integer) {
+  struct Row {
+    std::int32_t gm;
+    std::int32_t value;
+    std::vector<std::int32_t> want;  // limbs 0 .. max(GM, 3) - 1, magic above
+  };
+  const std::vector<Row> rows = {
+      {40, 2147483647, {3647, 4748, 21}},
+      {40, 100000000, {0, 0, 1}},
+      {40, 0, {}},
+      {40, 9999, {9999}},
+      {4, 123456789, {6789, 2345, 1, 0}},
+      // Below GM = 3 the three low limbs are still written, nothing above them.
+      {1, 123456789, {6789, 2345, 1}},
+      {2, 5, {5, 0, 0}},
+      {99, 10000, {0, 1}},
+  };
+  for (const Row& row : rows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE("GM " + std::to_string(row.gm) + " value " + std::to_string(row.value));
+    Limbs e = AllMagic();
+    fuzhi(e.l, row.value);
+    EXPECT_TRUE(SameLimbs(Make(row.want), e));
+  }
+}
+
+TEST(PlainAssign, CopiesTheWorkingLength) {
+  for (std::int32_t gm : {4, 40, 99}) {
+    GmScope scope(gm);
+    Limbs source;
+    for (int i = 0; i < kRecordLimbs; ++i) source.l[i] = (i * 37 + 11) % 10000;
+    const Limbs source_before = source;
+    Limbs e = AllMagic();
+    fuzhi(e.l, source.l);
+    Limbs want = AllMagic();
+    for (int i = 0; i < gm; ++i) want.l[i] = source.l[i];
+    EXPECT_TRUE(SameLimbs(want, e)) << "GM " << gm;
+    EXPECT_TRUE(SameLimbs(source_before, source)) << "GM " << gm;
+  }
+}
+
+// ---- Addition and multiplication -----------------------------------------------------------
+
+struct BinaryRow {
+  std::int32_t gm;
+  std::string a;
+  std::string b;
+  std::string want;  // before reduction modulo 10000^GM
+};
+
+using Binary = void (*)(const std::int32_t*, const std::int32_t*, std::int32_t*);
+
+// Runs the operation with a separate, magic-filled result, in place on either operand, and with
+// one array as both operands and result when the operands are equal.
+void RunBinary(Binary op, const BinaryRow& row) {
+  GmScope gm(row.gm);
+  SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + row.a + " and " + row.b);
+  const Limbs a = OfDecimal(row.a);
+  const Limbs b = OfDecimal(row.b);
+  const Limbs want = OfDecimal(row.want);
+  {
+    Limbs x = a, y = b, r = AllMagic();
+    op(x.l, y.l, r.l);
+    EXPECT_TRUE(SameLimbs(want, r)) << "separate result";
+    EXPECT_TRUE(SameLimbs(a, x)) << "first operand changed";
+    EXPECT_TRUE(SameLimbs(b, y)) << "second operand changed";
+  }
+  {
+    Limbs x = a, y = b;
+    op(x.l, y.l, x.l);
+    EXPECT_TRUE(SameLimbs(want, x)) << "result in the first operand";
+    EXPECT_TRUE(SameLimbs(b, y)) << "second operand changed";
+  }
+  {
+    Limbs x = a, y = b;
+    op(x.l, y.l, y.l);
+    EXPECT_TRUE(SameLimbs(want, y)) << "result in the second operand";
+    EXPECT_TRUE(SameLimbs(a, x)) << "first operand changed";
+  }
+  if (row.a == row.b) {
+    Limbs x = a;
+    op(x.l, x.l, x.l);
+    EXPECT_TRUE(SameLimbs(want, x)) << "one array for all three";
+  }
+}
+
+const std::string kNines396(396, '9');  // 99 limbs of 9999
+
+TEST(PlainAdd, CompleteSumModuloTheWorkingLength) {
+  const std::vector<BinaryRow> rows = {
+      {40, "9999", "1", "10000"},
+      {40, "12349999", "1", "12350000"},
+      {40, "99999999", "1", "100000000"},  // the carry travels past the shorter operand
+      {40, "1", "99999999", "100000000"},
+      {40, "99999999999999999999", "1", "100000000000000000000"},
+      {40, "123456789012345678901234567890", "0", "123456789012345678901234567890"},
+      {40, "0", "0", "0"},
+      {40, "56785678", "56785678", "113571356"},
+      {4, "9999999999999999", "1", "10000000000000000"},  // the carry out of limb 3 is dropped
+      {4, "9999999999999999", "9999999999999999", "19999999999999998"},
+      {1, "9999", "2", "10001"},
+      {99, kNines396, "1", "1" + std::string(396, '0')},
+      {99, kNines396, kNines396, "1" + std::string(395, '9') + "8"},
+  };
+  for (const BinaryRow& row : rows) RunBinary(add, row);
+}
+
+Binary ArrayProduct() {
+  return static_cast<void (*)(const std::int32_t*, const std::int32_t*, std::int32_t*)>(xxxx);
+}
+
+TEST(PlainMultiply, ProductModuloTheWorkingLength) {
+  const std::string nines196(196, '9');  // 49 limbs: 49 column products overflow 32 bits
+  const std::string nines240(240, '9');  // 60 limbs: the product does not fit GM = 99
+  const mpz_class n196(nines196, 10), n240(nines240, 10);
+  const std::vector<BinaryRow> rows = {
+      {40, "9999", "9999", "99980001"},
+      {40, "0", "123456789", "0"},
+      {40, "123456789", "0", "0"},
+      {40, "1", "123456789012345678901234567890", "123456789012345678901234567890"},
+      {40, "12345678", "87654321", "1082152022374638"},
+      {4, "123456789", "123456789", "15241578750190521"},
+      {4, "9999999999999999", "9999999999999999", "99999999999999980000000000000001"},
+      {4, "100000000", "100000000", "10000000000000000"},
+      {99, nines196, nines196, mpz_class(n196 * n196).get_str()},
+      {99, nines240, nines240, mpz_class(n240 * n240).get_str()},
+      {99, kNines396, "2", mpz_class(mpz_class(kNines396) * 2).get_str()},
+  };
+  for (const BinaryRow& row : rows) RunBinary(ArrayProduct(), row);
+}
+
+TEST(PlainMultiply, ByInteger) {
+  struct Row {
+    std::int32_t gm;
+    std::string a;
+    std::int32_t e;
+  };
+  const std::vector<Row> rows = {
+      {40, "12345678", 2147483647}, {40, "123456789", 0},       {40, "0", 77},
+      {40, "123456789", 1},         {40, "9999", 9999},         {4, "9999999999999999", 2147483647},
+      {99, kNines396, 2147483647},  {99, kNines396, 100000000},
+  };
+  for (const Row& row : rows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + row.a + " x " + std::to_string(row.e));
+    const Limbs a = OfDecimal(row.a);
+    Limbs x = a, r = AllMagic();
+    xxxx(x.l, row.e, r.l);
+    Limbs want = OfValue(mpz_class(row.a) * row.e);
+    for (int i = row.gm; i < kRecordLimbs; ++i) want.l[i] = kMagic;
+    EXPECT_TRUE(SameLimbs(want, r));
+    EXPECT_TRUE(SameLimbs(a, x)) << "factor changed";
+  }
+}
+
+// Below a working length of 3 a product still leaves the limbs from GM up alone: only the
+// assignment of an integer writes three limbs whatever GM is.
+TEST(PlainMultiply, ProductsBelowWorkingLength3WriteNothingAboveIt) {
+  struct Row {
+    std::int32_t gm;
+    std::string a;
+    std::string b;
+  };
+  const std::vector<Row> rows = {
+      {2, "99999999", "9999"}, {2, "12345678", "87654321"}, {1, "9999", "9999"}, {1, "7", "0"}};
+  for (const Row& row : rows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + row.a + " x " + row.b);
+    const Limbs a = OfDecimal(row.a), b = OfDecimal(row.b);
+    const Limbs want = OfValue(mpz_class(row.a) * mpz_class(row.b));
+    Limbs r = AllMagic();
+    xxxx(a.l, b.l, r.l);
+    EXPECT_TRUE(SameLimbs(want, r)) << "product of two arrays";
+    r = AllMagic();
+    xxxx(a.l, static_cast<std::int32_t>(std::stol(row.b)), r.l);
+    EXPECT_TRUE(SameLimbs(want, r)) << "product by an integer";
+  }
+}
+
+TEST(PlainMultiply, FactorialsUpTo200) {
+  GmScope gm(99);
+  Limbs a1 = Make({}), a2 = Make({}), a3 = Make({});
+  fuzhi(a2.l, 1);
+  for (std::int32_t i = 1; i <= 200; ++i) {
+    fuzhi(a1.l, i);
+    xxxx(a1.l, a2.l, a3.l);
+    fuzhi(a2.l, a3.l);
+  }
+  EXPECT_TRUE(SameLimbs(OfValue(Factorial(200)), a2));
+  EXPECT_EQ(94, zu_wlen(a2.l));
+  EXPECT_EQ(375, zu_10len(a2.l));
+}
+
+// Random arrays of 0 .. GM limbs (the full length often, so that sums and products overflow the
+// working length), with runs of 0 and 9999 limbs.
+Limbs RandomArray(std::mt19937& rng) {
+  std::uniform_int_distribution<int> pick(0, 5);
+  int n;
+  switch (pick(rng)) {
+    case 0:
+      n = GM;
+      break;
+    case 1:
+      n = std::uniform_int_distribution<int>(0, 2)(rng);
+      break;
+    default:
+      n = std::uniform_int_distribution<int>(0, GM)(rng);
+  }
+  Limbs a = Make({});
+  for (int i = 0; i < n; ++i) {
+    switch (pick(rng)) {
+      case 0:
+        a.l[i] = 0;
+        break;
+      case 1:
+        a.l[i] = 9999;
+        break;
+      default:
+        a.l[i] = std::uniform_int_distribution<int>(0, 9999)(rng);
+    }
+  }
+  return a;
+}
+
+TEST(PlainArithmetic, RandomSumsAndProductsAgainstExactValues) {
+  for (std::int32_t gm : {4, 40, 99}) {
+    GmScope scope(gm);
+    std::mt19937 rng(4100u + static_cast<unsigned>(gm));
+    for (int n = 0; n < 3000 && !HasFailure(); ++n) {
+      const Limbs a = RandomArray(rng);
+      const Limbs b = RandomArray(rng);
+      const mpz_class va = ValueOfLimbs(a), vb = ValueOfLimbs(b);
+      SCOPED_TRACE("GM " + std::to_string(gm) + ": " + va.get_str() + " and " + vb.get_str());
+      Limbs want = OfValue(va + vb);
+      Limbs x = a, y = b, r = Make({});
+      add(x.l, y.l, r.l);
+      EXPECT_TRUE(SameLimbs(want, r)) << "sum";
+      add(x.l, y.l, x.l);
+      EXPECT_TRUE(SameLimbs(want, x)) << "sum into the first operand";
+      want = OfValue(va * vb);
+      x = a;
+      xxxx(x.l, y.l, r.l);
+      EXPECT_TRUE(SameLimbs(want, r)) << "product";
+      const std::int32_t e = std::uniform_int_distribution<std::int32_t>(0, 2147483647)(rng);
+      xxxx(x.l, e, r.l);
+      EXPECT_TRUE(SameLimbs(OfValue(va * e), r)) << "product by " << e;
+      EXPECT_TRUE(SameLimbs(a, x));
+      EXPECT_TRUE(SameLimbs(b, y));
+    }
+  }
+}
+
+// ---- Short division ------------------------------------------------------------------------
+
+// The dividend after a short division that starts at its top limb in use and stops at limb
+// lowest: for divisors up to 214748 each of those limbs holds its partial dividend, the limb plus
+// 10000 times the remainder carried down from above, that is floor(v / 10000^i) mod (10000 d);
+// the top limb keeps its value. Everything else is unchanged.
+Limbs AfterDivision(const Limbs& a, std::int32_t d, int lowest) {
+  Limbs out = a;
+  if (d < 1 || d > kMaxLimbDivisor) return out;
+  const mpz_class v = ValueOfLimbs(a);
+  const mpz_class modulus = mpz_class(10000) * d;
+  for (int i = lowest; v >= Pow10000(i); ++i)
+    out.l[i] = static_cast<std::int32_t>(mpz_class(v / Pow10000(i) % modulus).get_si());
+  return out;
+}
+
+// The quotient array as the division leaves it: the quotient in limbs 0 .. GM - 1, and nothing
+// written from GM up, also below a working length of 3.
+Limbs Quotient(Limbs q) {
+  for (int i = GM; i < kRecordLimbs; ++i) q.l[i] = kMagic;
+  return q;
+}
+
+TEST(PlainDivide, ShortDivisionTable) {
+  struct Row {
+    std::int32_t gm;
+    std::vector<std::int32_t> dividend;
+    std::int32_t divisor;
+    std::string quotient;
+    std::int32_t remainder;
+    std::vector<std::int32_t> after;  // the dividend afterwards
+  };
+  const std::vector<Row> rows = {
+      {40, {6789, 2345, 1}, 7, "17636684", 1, {46789, 12345, 1}},
+      {40, {5}, 10, "0", 5, {5}},
+      {40, {}, 10, "0", 0, {}},
+      {40, {6789, 2345, 1}, 1, "123456789", 0, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, 214748, "574", 191437, {123456789, 12345, 1}},
+      // Above 214748 the dividend is left as it was.
+      {40, {6789, 2345, 1}, 214749, "574", 190863, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, 2147483647, "0", 123456789, {6789, 2345, 1}},
+      {40,
+       {4567, 123, 6789, 2345, 1, 1},
+       2147483647,
+       "46571877657",
+       409059488,
+       {4567, 123, 6789, 2345, 1, 1}},
+      // No quotient for a divisor of 0 or below.
+      {40, {6789, 2345, 1}, 0, "0", -1, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, -7, "0", -1, {6789, 2345, 1}},
+      {4, {9999, 9999, 9999, 9999}, 7, "1428571428571428", 3, {9999, 19999, 39999, 9999}},
+      {1, {9999}, 10, "999", 9, {9999}},
+      {2, {9999, 9999}, 10, "9999999", 9, {99999, 9999}},
+  };
+  for (const Row& row : rows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + ShowLimbs(Make(row.dividend)) + " / " +
+                 std::to_string(row.divisor));
+    Limbs a = Make(row.dividend), q = AllMagic();
+    const std::int32_t r = xchu(a.l, row.divisor, q.l);
+    const Limbs want_q = Quotient(OfDecimal(row.quotient));
+    EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient";
+    EXPECT_EQ(row.remainder, r);
+    EXPECT_TRUE(SameLimbs(Make(row.after), a)) << "dividend afterwards";
+  }
+}
+
+TEST(PlainDivide, TopLimbsTable) {
+  struct Row {
+    std::int32_t gm;
+    std::vector<std::int32_t> dividend;
+    std::int32_t divisor;
+    int c;
+    std::vector<std::int32_t> quotient;
+    std::int32_t remainder;
+    std::vector<std::int32_t> after;
+  };
+  const std::vector<Row> rows = {
+      {40, {6789, 2345, 1}, 7, 2, {0, 1763}, 4, {6789, 12345, 1}},
+      {40, {6789, 2345, 1}, 7, 3, {6684, 1763}, 1, {46789, 12345, 1}},
+      {40, {6789, 2345, 1}, 7, 7, {6684, 1763}, 1, {46789, 12345, 1}},  // c above the count
+      {40, {6789, 2345, 1}, 7, 1, {}, 1, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, 7, 0, {}, 0, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, 7, -3, {}, 0, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, 214749, 2, {}, 12345, {6789, 2345, 1}},
+      {40, {6789, 2345, 1}, 0, 2, {}, -1, {6789, 2345, 1}},
+      {4, {9999, 9999, 9999, 9999}, 7, 2, {0, 0, 5714, 1428}, 1, {9999, 9999, 39999, 9999}},
+      {1, {9999}, 10, 1, {999}, 9, {9999}},
+  };
+  for (const Row& row : rows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + ShowLimbs(Make(row.dividend)) + " / " +
+                 std::to_string(row.divisor) + ", c " + std::to_string(row.c));
+    Limbs a = Make(row.dividend), q = AllMagic();
+    const std::int32_t r = xchu(a.l, row.divisor, q.l, row.c);
+    const Limbs want_q = Quotient(Make(row.quotient));
+    EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient";
+    EXPECT_EQ(row.remainder, r);
+    EXPECT_TRUE(SameLimbs(Make(row.after), a)) << "dividend afterwards";
+  }
+}
+
+TEST(PlainDivide, RandomDivisionsAgainstExactValues) {
+  for (std::int32_t gm : {4, 40, 99}) {
+    GmScope scope(gm);
+    std::mt19937 rng(5200u + static_cast<unsigned>(gm));
+    for (int n = 0; n < 3000 && !HasFailure(); ++n) {
+      const Limbs a = RandomArray(rng);
+      std::int32_t d;
+      switch (n % 5) {
+        case 0:
+          d = std::uniform_int_distribution<std::int32_t>(1, 100)(rng);
+          break;
+        case 1:
+          d = std::uniform_int_distribution<std::int32_t>(1, kMaxLimbDivisor)(rng);
+          break;
+        case 2:
+          d = std::uniform_int_distribution<std::int32_t>(kMaxLimbDivisor + 1, 2147483647)(rng);
+          break;
+        case 3:
+          d = std::vector<std::int32_t>{kMaxLimbDivisor, kMaxLimbDivisor + 1, 2147483647,
+                                        10}[static_cast<std::size_t>(n / 5 % 4)];
+          break;
+        default:
+          d = std::uniform_int_distribution<std::int32_t>(1, 10000)(rng);
+      }
+      const mpz_class v = ValueOfLimbs(a);
+      SCOPED_TRACE("GM " + std::to_string(gm) + ": " + v.get_str() + " / " + std::to_string(d));
+
+      Limbs x = a, q = AllMagic();
+      const std::int32_t r = xchu(x.l, d, q.l);
+      Limbs want_q = Quotient(OfValue(v / d));
+      EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient";
+      EXPECT_EQ(mpz_class(v % d).get_si(), r);
+      EXPECT_TRUE(SameLimbs(AfterDivision(a, d, 0), x)) << "dividend afterwards";
+
+      // The top c limbs only.
+      const int used = zu_wlen(a.l);
+      if (used == 0) continue;
+      const int c = std::uniform_int_distribution<int>(1, used)(rng);
+      const mpz_class scale = Pow10000(used - c);
+      const mpz_class top = v / scale;
+      x = a;
+      q = AllMagic();
+      const std::int32_t rc = xchu(x.l, d, q.l, c);
+      want_q = Quotient(OfValue(mpz_class(top / d) * scale));
+      EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient of the top " << c << " limbs";
+      EXPECT_EQ(mpz_class(top % d).get_si(), rc) << "top " << c << " limbs";
+      EXPECT_TRUE(SameLimbs(AfterDivision(a, d, used - c), x))
+          << "dividend afterwards, top " << c << " limbs";
+    }
+  }
+}
+
+}  // namespace
