@@ -56,8 +56,9 @@ void fprintpo(std::FILE* fp, const std::int32_t* e);
 void printsci(const std::int32_t* e);
 // Reads one line (at most 99 characters are kept, the rest of the line is dropped) into a3 as a
 // decimal integer, least significant limb first, then writes a line end to out. Characters other
-// than decimal digits are skipped. a3's limbs are cleared over the working length first.
-// Returns 1 when a line was read, 0 at end of input.
+// than decimal digits are skipped. a3's limbs are cleared over the working length first, and only
+// the lowest GM limbs of a longer number are kept. Returns 1 when a line was read, 0 at end of
+// input (a3 then holds zero and nothing is written).
 int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3);
 int scanfsci(std::int32_t* a3);
 

@@ -87,8 +87,10 @@ int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3) {
   char digits[kLineChars];
   int k = 0;
   int kept = 0;
+  const int n = cjd_detail::plain_length();
+  cjd_detail::clear_limbs(a3, 0, n);
   int c = in.get();
-  if (c == EOF) return 0;
+  if (c == EOF) return 0;  // end of input: the value zero, as the record reader leaves
   for (; c != EOF && c != '\n'; c = in.get()) {
     if (kept++ >= kLineChars) continue;
     if (c >= '0' && c <= '9') digits[k++] = static_cast<char>(c - '0');
@@ -96,8 +98,6 @@ int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3) {
 
   // Groups of four from the right end, least significant limb first; limbs from GM up (beyond
   // what the array is known to hold) are not written.
-  const int n = cjd_detail::plain_length();
-  cjd_detail::clear_limbs(a3, 0, n);
   int limb = 0;
   for (int j = k; j > 0 && limb < n; j -= 4, ++limb) {
     std::int32_t v = 0;

@@ -240,7 +240,7 @@ TEST(PlainText, LineReaderAtEndOfInput) {
 // The array is cleared over the working length before anything is read, so that it holds the
 // value zero also when the input has ended. The reader returns 0 there and leaves the array as
 // it was.
-TEST(PlainText, DISABLED_LineReaderClearsTheArrayAtEndOfInput) {
+TEST(PlainText, LineReaderClearsTheArrayAtEndOfInput) {
   GmScope gm(40);
   StringSource in("");
   Limbs a;
