@@ -75,7 +75,7 @@ Operand near_operand(const Precision& p) {
 }
 
 // "-d.ddd...eN", for the peers' readers.
-std::string scientific(const Operand& o) {
+[[maybe_unused]] std::string scientific(const Operand& o) {
   return (o.negative ? "-" : "") + o.digits.substr(0, 1) + "." + o.digits.substr(1) + "e" +
          std::to_string(o.exponent);
 }
