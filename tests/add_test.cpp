@@ -1,0 +1,579 @@
+// Addition and subtraction of records in every form: three operands, compound, with an integer,
+// with the result in place of an operand, and with one record as both operands.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+constexpr std::int32_t kMagic = 7777;  // fill of limbs that an operation must not reach
+
+::testing::AssertionResult MagicKept(const CJD& e, int from) {
+  for (int i = from; i < kRecordLimbs; ++i) {
+    if (e.l[i] != kMagic) {
+      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << kMagic;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+CJD Int(std::int32_t a) {
+  CJD e;
+  fuzhi(&e, a);
+  return e;
+}
+
+// A record of GM = 40 limbs: lowest limb low, l[39] = top, zeros between.
+CJD FortyLimbs(std::int32_t low, std::int32_t top, std::int32_t mi, std::int32_t le10) {
+  CJD e = Rec(0, {low}, mi, 40, le10);
+  e.l[39] = top;
+  return e;
+}
+
+// Forty limbs at GM = 40: the top limb, then thirty-nine limbs of 9999 (negated when negative).
+CJD FortyNines(std::int32_t top, std::int32_t mi, std::int32_t le10, bool negative) {
+  CJD e = FortyLimbs(9999, top, mi, le10);
+  for (int i = 1; i < 39; ++i) e.l[i] = 9999;
+  if (negative) {
+    e.f_ = 1;
+    for (int i = 0; i < 40; ++i) e.l[i] = -e.l[i];
+  }
+  return e;
+}
+
+int FloorDiv4(std::int64_t v) {
+  return static_cast<int>(v >= 0 ? v / 4 : -((-v + 3) / 4));
+}
+
+mpq_class Pow10(long k) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
+  return k >= 0 ? mpq_class(p) : mpq_class(mpz_class(1), p);
+}
+
+// Exponent of the leading digit of a non-zero value.
+long LeadingExponent(const mpq_class& v) {
+  const mpq_class a = abs(v);
+  long e = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) -
+           static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
+  while (Pow10(e) > a) --e;
+  while (Pow10(e + 1) <= a) ++e;
+  return e;
+}
+
+// v truncated toward zero to a multiple of 10000^lowest.
+mpq_class TruncateToLimb(const mpq_class& v, long lowest) {
+  const mpq_class unit = Pow10(4 * lowest);
+  const mpq_class q = v / unit;
+  const mpz_class whole = q.get_num() / q.get_den();  // truncating division
+  return mpq_class(whole) * unit;
+}
+
+// The value a record holds once aligned: its top GM limbs on the limb grid of the units digit.
+mpq_class AlignedValue(const CJD& e, int gm) {
+  const mpq_class v = ValueOf(e);
+  if (v == 0) return v;
+  return TruncateToLimb(v, FloorDiv4(LeadingExponent(v)) - gm + 1);
+}
+
+// Index of the lowest limb of the aligned form (the weight of that limb is 10000^index); for a
+// zero record the index that its fraction-limb count gives, -(lew - floor((mi + 4) / 4)).
+int AlignedLowestLimb(const CJD& e, int gm) {
+  if (ValueOf(e) == 0) return FloorDiv4(std::int64_t{e.mi} + 4);
+  const int top = FloorDiv4(e.mi);
+  const int low = FloorDiv4(std::int64_t{e.mi} - e.le10 + 1);
+  return top - low + 1 > gm ? top - gm + 1 : low;
+}
+
+// The record invariants, counted independently of the library.
+::testing::AssertionResult Valid(const CJD& e, int gm) {
+  int used = gm;
+  while (used > 0 && e.l[used - 1] == 0) --used;
+  bool negative = false, positive = false;
+  for (int i = 0; i < gm; ++i) {
+    if (std::abs(e.l[i]) > 9999) return ::testing::AssertionFailure() << "l[" << i << "] too large";
+    negative = negative || e.l[i] < 0;
+    positive = positive || e.l[i] > 0;
+  }
+  if (negative && positive) return ::testing::AssertionFailure() << "limbs of both signs";
+  if (e.f_ != (negative ? 1 : 0)) return ::testing::AssertionFailure() << "f_ " << e.f_;
+  if (e.lew != used) return ::testing::AssertionFailure() << "lew " << e.lew << ", want " << used;
+  const int top_digits =
+      used == 0 ? 0 : static_cast<int>(std::to_string(std::abs(e.l[used - 1])).size());
+  const int le10 = 4 * (used - 1) + top_digits;
+  if (e.le10 != le10)
+    return ::testing::AssertionFailure() << "le10 " << e.le10 << ", want " << le10;
+  return ::testing::AssertionSuccess();
+}
+
+// Checks a sum or difference x + y or x - y of the records x and y (as they were before the
+// call) against the exact value: the units limbs line up and the result takes the larger
+// fraction-limb count; a zero operand leaves the other as it is; of two non-zero operands
+// 4 * GM or more apart in exponent the one with the larger exponent is the result; a result
+// longer than GM limbs is truncated toward zero to its top GM limbs. The operands are those of
+// the alignment, which at the limit of the working length drops an operand's lowest limb.
+::testing::AssertionResult SumIsRight(const CJD& x, const CJD& y, bool subtract, const CJD& got) {
+  const int gm = GM;
+  const mpq_class vx = AlignedValue(x, gm);
+  const mpq_class vy = subtract ? mpq_class(-AlignedValue(y, gm)) : AlignedValue(y, gm);
+  const int lx = AlignedLowestLimb(x, gm), ly = AlignedLowestLimb(y, gm);
+  mpq_class want;
+  int low;  // lowest limb of the result
+  if (vx == 0 || vy == 0) {
+    want = vx + vy;
+    low = vx == 0 && vy == 0 ? std::min(lx, ly) : (vx == 0 ? ly : lx);
+  } else if (std::abs(std::int64_t{x.mi} - y.mi) >= 4 * gm) {
+    want = x.mi > y.mi ? vx : vy;
+    low = x.mi > y.mi ? lx : ly;
+  } else {
+    const mpq_class exact = vx + vy;
+    low = std::min(lx, ly);
+    if (exact != 0) low = std::max(low, FloorDiv4(LeadingExponent(exact)) - gm + 1);
+    want = TruncateToLimb(exact, low);
+  }
+  const ::testing::AssertionResult valid = Valid(got, gm);
+  if (!valid) return ::testing::AssertionFailure() << valid.message() << " in " << Show(got);
+  if (ValueOf(got) != want) {
+    return ::testing::AssertionFailure() << "value " << ValueOf(got).get_str() << ", want "
+                                         << want.get_str() << " in " << Show(got);
+  }
+  if (std::int64_t{got.mi} - got.le10 + 1 != 4 * std::int64_t{low}) {
+    return ::testing::AssertionFailure() << "lowest digit at 10^" << got.mi - got.le10 + 1
+                                         << ", want 10^" << 4 * low << " in " << Show(got);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// An operand after the call: the same value in aligned form (or its top GM limbs), same flag.
+::testing::AssertionResult OperandKept(const CJD& before, const CJD& after) {
+  const int gm = GM;
+  if (ValueOf(before) == 0) {
+    // Nothing to align; the digit count of a zero is not looked at by any operation.
+    CJD want = before;
+    want.le10 = after.le10;
+    return SameRecord(want, after);
+  }
+  if (ValueOf(after) != AlignedValue(before, gm)) {
+    return ::testing::AssertionFailure() << "operand " << Show(before) << " became " << Show(after);
+  }
+  if (after.f_ != before.f_ || after.mi != before.mi ||
+      std::int64_t{after.mi} - after.le10 + 1 != 4 * std::int64_t{AlignedLowestLimb(before, gm)}) {
+    return ::testing::AssertionFailure()
+           << "operand " << Show(before) << " not aligned as " << Show(after);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ---- Every form on a table of operands ------------------------------------------------------
+
+struct Row {
+  std::int32_t gm;
+  CJD a1;
+  char op;  // '+' or '-'
+  CJD a2;
+  CJD want;
+};
+
+// Runs the three-operand form, the compound form and both aliased three-operand forms.
+void ExpectEveryForm(const Row& row) {
+  GmScope gm(row.gm);
+  SCOPED_TRACE(Show(row.a1) + " " + row.op + " " + Show(row.a2));
+  const bool sub = row.op == '-';
+  auto three = [&](CJD* a, CJD* b, CJD* r) {
+    if (sub) {
+      const int flag = minus(a, b, r);
+      EXPECT_EQ(r->f_, flag);
+    } else {
+      add(a, b, r);
+    }
+  };
+  {  // a3 = a1 op a2 into a separate record: only l[0] .. l[GM-1] and the fields are written
+    CJD a1 = row.a1, a2 = row.a2;
+    CJD r = RecFilled(1, {1, 2, 3}, 5, 3, 9, kMagic);
+    three(&a1, &a2, &r);
+    EXPECT_TRUE(SameRecord(row.want, r));
+    EXPECT_TRUE(MagicKept(r, row.gm));
+    EXPECT_TRUE(OperandKept(row.a1, a1));
+    EXPECT_TRUE(OperandKept(row.a2, a2));
+    EXPECT_TRUE(SumIsRight(row.a1, row.a2, sub, r));
+  }
+  {  // the compound form
+    CJD a1 = row.a1, a2 = row.a2;
+    if (sub) {
+      EXPECT_EQ(row.want.f_, minus(&a1, &a2));
+    } else {
+      add(&a1, &a2);
+    }
+    EXPECT_TRUE(SameRecord(row.want, a1));
+    EXPECT_TRUE(OperandKept(row.a2, a2));
+  }
+  {  // the result in place of the first operand
+    CJD a1 = row.a1, a2 = row.a2;
+    three(&a1, &a2, &a1);
+    EXPECT_TRUE(SameRecord(row.want, a1));
+    EXPECT_TRUE(OperandKept(row.a2, a2));
+  }
+  {  // the result in place of the second operand
+    CJD a1 = row.a1, a2 = row.a2;
+    three(&a1, &a2, &a2);
+    EXPECT_TRUE(SameRecord(row.want, a2));
+    EXPECT_TRUE(OperandKept(row.a1, a1));
+  }
+}
+
+const CJD kBig = Rec(0, {214, 3421, 2222, 1234}, 16, 4, 16);  // 1.234222234210214e16
+const CJD kSmall = Rec(1, {-3421, -214, -2}, -9, 3, 9);       // -2.02143421e-9
+const CJD kHalf = Rec(0, {5}, -1, 1, 1);                      // 0.5
+const CJD kE8 = Rec(0, {1}, 8, 1, 1);                         // 100000000, no limb below
+
+TEST(Add, LinesUpTheUnitsLimbs) {
+  const Row kRows[] = {
+      // The smaller fraction-limb count moves up; the result takes the larger count.
+      {40, kBig, '+', kSmall,
+       Rec(0, {9000, 5657, 7978, 9999, 9999, 2139, 4210, 2223, 2342, 1}, 16, 10, 37)},
+      {40, kBig, '-', kSmall,
+       Rec(0, {1000, 4342, 2021, 0, 0, 2140, 4210, 2223, 2342, 1}, 16, 10, 37)},
+      {40, kSmall, '-', kBig,
+       Rec(1, {-1000, -4342, -2021, 0, 0, -2140, -4210, -2223, -2342, -1}, 16, 10, 37)},
+      {40, kSmall, '+', kBig,
+       Rec(0, {9000, 5657, 7978, 9999, 9999, 2139, 4210, 2223, 2342, 1}, 16, 10, 37)},
+      {40, Rec(0, {2314}, 0, 1, 4), '+', kHalf, Rec(0, {8140, 2}, 0, 2, 5)},
+      {40, Rec(0, {1}, -5, 1, 1), '+', Rec(0, {25}, -5, 1, 2), Rec(0, {3500}, -5, 1, 4)},
+      {40, Int(5), '-', Int(7), Rec(1, {-2}, 0, 1, 1)},
+      {40, Int(-9999), '+', Int(-1), Rec(1, {0, -1}, 4, 2, 5)},
+      {40, Int(10000), '+', Int(-1), Rec(0, {9999}, 3, 1, 4)},
+      {40, Int(10000), '-', Rec(0, {1}, -4, 1, 1), Rec(0, {9999, 9999}, 3, 2, 8)},
+      // Operands whose lowest limb lies above the units limb: still lined up by value.
+      {40, kE8, '+', Rec(0, {1}, 4, 1, 1), Rec(0, {1, 1}, 8, 2, 5)},
+      {40, Rec(0, {1}, 4, 1, 1), '+', kE8, Rec(0, {1, 1}, 8, 2, 5)},
+      {40, kE8, '+', kHalf, Rec(0, {5000, 0, 0, 1}, 8, 4, 13)},
+      {40, kHalf, '+', kE8, Rec(0, {5000, 0, 0, 1}, 8, 4, 13)},
+      {40, kE8, '+', Rec(0, {7}, 8, 1, 1), Rec(0, {8}, 8, 1, 1)},
+      {40, kE8, '-', Int(1), Rec(0, {9999, 9999}, 7, 2, 8)},
+      {40, Rec(1, {-1}, 12, 1, 1), '+', kE8, Rec(1, {-9999}, 11, 1, 4)},
+      // Trailing zero limbs of the larger count are kept.
+      {40, Rec(0, {0, 3}, 0, 2, 5), '+', Int(1), Rec(0, {0, 4}, 0, 2, 5)},
+      {40, kHalf, '+', kHalf, Rec(0, {0, 1}, 0, 2, 5)},
+      // Exponents 159 apart still add: the sum just fits forty limbs.
+      {40, Int(1), '+', Rec(0, {1}, 159, 1, 1), FortyLimbs(1, 1000, 159, 160)},
+      {40, Rec(0, {1}, 159, 1, 1), '-', Int(1), FortyNines(999, 158, 159, false)},
+  };
+  for (const Row& row : kRows) ExpectEveryForm(row);
+}
+
+TEST(Add, FortyLimbsTruncateTowardZero) {
+  const CJD nines = FortyNines(9999, 159, 160, false);  // 10^160 - 1
+  const CJD nines_negative = FortyNines(9999, 159, 160, true);
+  CJD power_negative = FortyLimbs(0, -1, 160, 157);
+  power_negative.f_ = 1;
+  const Row kRows[] = {
+      // 10^158 + 0.5 needs a forty-first limb for the fraction: the fraction is dropped.
+      {40, Rec(0, {1}, 158, 1, 1), '+', kHalf, FortyLimbs(0, 100, 158, 159)},
+      // 10^158 - 0.1 truncates toward zero to 10^158 - 1.
+      {40, Rec(0, {1}, 158, 1, 1), '-', Rec(0, {1}, -1, 1, 1), FortyNines(99, 157, 158, false)},
+      {40, Rec(1, {-1}, 158, 1, 1), '+', Rec(0, {1}, -1, 1, 1), FortyNines(99, 157, 158, true)},
+      // 10^160 needs a forty-first limb: the units limb is dropped and 1 leads forty limbs.
+      {40, nines, '+', Int(1), FortyLimbs(0, 1, 160, 157)},
+      {40, nines_negative, '-', Int(1), power_negative},
+  };
+  for (const Row& row : kRows) ExpectEveryForm(row);
+}
+
+TEST(Add, SmallWorkingLength) {
+  const Row kRows[] = {
+      // No limb keeps 10000 or more.
+      {4, Rec(0, {9999, 9999, 9999}, 11, 3, 12), '+', Int(1), Rec(0, {0, 0, 0, 1}, 12, 4, 13)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), '+', Int(1),
+       Rec(0, {3457, 9012, 5678, 1234}, 15, 4, 16)},
+      // The sum needs five limbs: the lowest is dropped, the integer part stays.
+      {4, Rec(0, {5678, 1234}, 3, 2, 8), '+', Rec(0, {3456, 9012, 5678, 1234}, -1, 4, 16),
+       Rec(0, {9012, 5678, 6912, 1234}, 3, 4, 16)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, -1, 4, 16), '+', Rec(0, {5678, 1234}, 3, 2, 8),
+       Rec(0, {9012, 5678, 6912, 1234}, 3, 4, 16)},
+      {4, kE8, '+', Int(2), Rec(0, {2, 0, 1}, 8, 3, 9)},
+      {4, Rec(0, {1}, 15, 1, 1), '-', Int(1), Rec(0, {9999, 9999, 9999, 999}, 14, 4, 15)},
+      // -(10^13) + 0.5 = -9999999999999.5, truncated toward zero.
+      {4, Rec(1, {-1}, 13, 1, 1), '+', kHalf, Rec(1, {-9999, -9999, -9999, -9}, 12, 4, 13)},
+      {4, kHalf, '-', Rec(0, {1}, 13, 1, 1), Rec(1, {-9999, -9999, -9999, -9}, 12, 4, 13)},
+  };
+  for (const Row& row : kRows) ExpectEveryForm(row);
+}
+
+TEST(Add, FarApartOperandsGiveTheOneWithTheLargerExponent) {
+  const Row kRows[] = {
+      {40, Int(1), '+', Rec(0, {1}, 160, 1, 1), Rec(0, {1}, 160, 1, 1)},
+      {40, Rec(0, {1}, 160, 1, 1), '+', Int(1), Rec(0, {1}, 160, 1, 1)},
+      {40, Int(1), '-', Rec(0, {1}, 160, 1, 1), Rec(1, {-1}, 160, 1, 1)},
+      {40, Rec(0, {1}, 160, 1, 1), '-', Int(1), Rec(0, {1}, 160, 1, 1)},
+      {40, Int(-3), '-', Rec(1, {-25}, 170, 1, 2), Rec(0, {250}, 170, 1, 3)},
+      {40, Rec(1, {-25}, -170, 1, 2), '+', Int(7), Int(7)},
+      {40, kSmall, '+', Rec(0, {1}, 151, 1, 1), Rec(0, {1000}, 151, 1, 4)},
+      {4, Rec(0, {1}, 16, 1, 1), '+', Int(-1), Rec(0, {1}, 16, 1, 1)},
+      {4, Int(-1), '-', Rec(0, {1}, 16, 1, 1), Rec(1, {-1}, 16, 1, 1)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), '+', Rec(0, {9}, -1, 1, 1),
+       Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16)},
+  };
+  for (const Row& row : kRows) ExpectEveryForm(row);
+}
+
+TEST(Add, ZeroOperandLeavesTheOtherInPlace) {
+  const CJD zero = Int(0);
+  const CJD flagged_zero = Rec(1, {}, -1, 0, -4);  // a zero whose flag is 1
+  const CJD deep_zero = Rec(0, {}, -4001, 0, -4);  // a zero sum far below
+  const Row kRows[] = {
+      {40, zero, '+', kE8, kE8},
+      {40, kE8, '+', zero, kE8},
+      {40, zero, '-', kE8, Rec(1, {-1}, 8, 1, 1)},
+      {40, zero, '+', kHalf, Rec(0, {5000}, -1, 1, 4)},
+      {40, zero, '-', kHalf, Rec(1, {-5000}, -1, 1, 4)},
+      {40, deep_zero, '+', Int(3), Int(3)},
+      {40, Int(3), '-', deep_zero, Int(3)},
+      {40, zero, '+', Rec(0, {7}, 500, 1, 1), Rec(0, {7}, 500, 1, 1)},
+      {40, Rec(0, {0, 3}, 0, 2, 5), '+', deep_zero, Rec(0, {0, 3}, 0, 2, 5)},
+      {40, flagged_zero, '+', Int(5), Int(5)},
+      {40, Int(5), '-', flagged_zero, Int(5)},
+      {4, zero, '+', Rec(0, {3456, 9012, 5678, 1234}, -1, 4, 16),
+       Rec(0, {3456, 9012, 5678, 1234}, -1, 4, 16)},
+      // Zero sums: flag 0, counts of the value zero, exponent -5 - 4 * (fraction-limb count).
+      {40, zero, '+', zero, Rec(0, {}, -5, 0, -4)},
+      {40, flagged_zero, '+', zero, Rec(0, {}, -5, 0, -4)},
+      {40, Int(12), '+', Int(-12), Rec(0, {}, -5, 0, -4)},
+      {40, Int(-12), '-', Int(-12), Rec(0, {}, -5, 0, -4)},
+      {40, Rec(0, {0, 3}, 0, 2, 5), '+', Int(-3), Rec(0, {}, -9, 0, -4)},
+      {40, kSmall, '-', kSmall, Rec(0, {}, -25, 0, -4)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, -1, 4, 16), '-',
+       Rec(0, {3456, 9012, 5678, 1234}, -1, 4, 16), Rec(0, {}, -21, 0, -4)},
+  };
+  for (const Row& row : kRows) ExpectEveryForm(row);
+}
+
+TEST(Add, OneRecordAsBothOperands) {
+  struct SelfRow {
+    std::int32_t gm;
+    CJD x;
+    CJD twice;
+    CJD zero;  // x - x
+  };
+  const SelfRow kRows[] = {
+      {40, Int(1234), Rec(0, {2468}, 3, 1, 4), Rec(0, {}, -5, 0, -4)},
+      {40, kSmall, Rec(1, {-2000, -8684, -4042}, -9, 3, 12), Rec(0, {}, -25, 0, -4)},
+      {40, Int(5000), Rec(0, {0, 1}, 4, 2, 5), Rec(0, {}, -5, 0, -4)},
+      {4, Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16), Rec(0, {9999, 9999, 9999, 1}, 16, 4, 13),
+       Rec(0, {}, -5, 0, -4)},
+  };
+  for (const SelfRow& row : kRows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE(Show(row.x));
+    {
+      CJD x = row.x, r = RecFilled(0, {}, 0, 0, 0, kMagic);
+      add(&x, &x, &r);
+      EXPECT_TRUE(SameRecord(row.twice, r));
+      EXPECT_TRUE(MagicKept(r, row.gm));
+      EXPECT_TRUE(OperandKept(row.x, x));
+      EXPECT_TRUE(SumIsRight(row.x, row.x, false, r));
+    }
+    {
+      CJD x = row.x, r = RecFilled(1, {}, 0, 0, 0, kMagic);
+      EXPECT_EQ(0, minus(&x, &x, &r));
+      EXPECT_TRUE(SameRecord(row.zero, r));
+      EXPECT_TRUE(OperandKept(row.x, x));
+      EXPECT_TRUE(SumIsRight(row.x, row.x, true, r));
+    }
+    {
+      CJD x = row.x;
+      add(&x, &x);
+      EXPECT_TRUE(SameRecord(row.twice, x));
+      x = row.x;
+      add(&x, &x, &x);
+      EXPECT_TRUE(SameRecord(row.twice, x));
+      x = row.x;
+      EXPECT_EQ(0, minus(&x, &x));
+      EXPECT_TRUE(SameRecord(row.zero, x));
+      x = row.x;
+      EXPECT_EQ(0, minus(&x, &x, &x));
+      EXPECT_TRUE(SameRecord(row.zero, x));
+    }
+  }
+}
+
+TEST(Add, IntegerForms) {
+  struct IntRow {
+    std::int32_t gm;
+    CJD x;
+    char op;
+    std::int32_t e;
+    CJD want;
+  };
+  const IntRow kRows[] = {
+      {40, Int(1), '+', 2, Rec(0, {3}, 0, 1, 1)},
+      {40, Int(1), '-', 2, Rec(1, {-1}, 0, 1, 1)},
+      {40, Int(0), '-', INT32_MIN, Rec(0, {3648, 4748, 21}, 9, 3, 10)},
+      {40, Int(0), '+', INT32_MIN, Rec(1, {-3648, -4748, -21}, 9, 3, 10)},
+      {40, Int(-1), '-', INT32_MAX, Rec(1, {-3648, -4748, -21}, 9, 3, 10)},
+      {40, Int(INT32_MAX), '+', INT32_MAX, Rec(0, {7294, 9496, 42}, 9, 3, 10)},
+      {40, kHalf, '+', 0, Rec(0, {5000}, -1, 1, 4)},
+      {40, kHalf, '-', 1, Rec(1, {-5000}, -1, 1, 4)},
+      {40, kSmall, '+', 1, Rec(0, {9000, 5657, 7978, 9999, 9999}, -1, 5, 20)},
+      {40, Rec(0, {1}, 160, 1, 1), '-', 1, Rec(0, {1}, 160, 1, 1)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), '+', 1,
+       Rec(0, {3457, 9012, 5678, 1234}, 15, 4, 16)},
+      {4, Rec(0, {1}, 16, 1, 1), '-', 1, Rec(0, {1}, 16, 1, 1)},
+      {4, Rec(0, {1}, 15, 1, 1), '-', 1, Rec(0, {9999, 9999, 9999, 999}, 14, 4, 15)},
+  };
+  for (const IntRow& row : kRows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE(Show(row.x) + " " + row.op + " " + std::to_string(row.e));
+    CJD x = row.x;
+    if (row.op == '-') {
+      EXPECT_EQ(row.want.f_, minus(&x, row.e));
+    } else {
+      add(&x, row.e);
+    }
+    EXPECT_TRUE(SameRecord(row.want, x));
+    EXPECT_TRUE(SumIsRight(row.x, Int(row.e), row.op == '-', x));
+    // Written with C++ long, as callers of the record operations do.
+    CJD y = row.x;
+    if (row.op == '-') {
+      minus(&y, static_cast<long>(row.e));
+    } else {
+      add(&y, static_cast<long>(row.e));
+    }
+    EXPECT_TRUE(SameRecord(row.want, y));
+  }
+}
+
+// ---- Every form against exact arithmetic ----------------------------------------------------
+
+// A random valid record: 1 to gm limbs, any top digit count, limbs often 0 or 9999, an exponent
+// near mi, sometimes the value zero; limbs beyond the working length hold garbage.
+CJD RandomRecord(std::mt19937& rng, int gm, std::int32_t mi) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  CJD e = Rec(0, {}, mi, 0, -4);
+  for (int i = gm; i < kRecordLimbs; ++i)
+    e.l[i] = std::uniform_int_distribution<int>(-99999, 99999)(rng);
+  if (pick(rng) < 4) {  // the value zero, with any flag
+    e.f_ = pick(rng) < 50 ? 1 : 0;
+    return e;
+  }
+  const int n = pick(rng) < 25 ? gm : std::uniform_int_distribution<int>(1, gm)(rng);
+  const int d = std::uniform_int_distribution<int>(1, 4)(rng);
+  static const std::int32_t kLow[] = {1, 10, 100, 1000};
+  for (int i = 0; i + 1 < n; ++i) {
+    const int kind = pick(rng);
+    e.l[i] = kind < 15 ? 0 : (kind < 35 ? 9999 : std::uniform_int_distribution<int>(0, 9999)(rng));
+  }
+  e.l[n - 1] = std::uniform_int_distribution<std::int32_t>(kLow[d - 1], kLow[d - 1] * 10 - 1)(rng);
+  e.lew = n;
+  e.le10 = 4 * (n - 1) + d;
+  if (pick(rng) < 50) {
+    e.f_ = 1;
+    for (int i = 0; i < n; ++i) e.l[i] = -e.l[i];
+  }
+  return e;
+}
+
+// A second operand for x: often close to it in exponent or value, sometimes 4 * GM apart.
+CJD Partner(std::mt19937& rng, int gm, const CJD& x) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  const int how = pick(rng);
+  if (how < 10) {  // the same value, possibly stored with more digits, either sign
+    CJD y = x;
+    for (int i = gm; i < kRecordLimbs; ++i) y.l[i] = pick(rng);
+    if (pick(rng) < 50) minus(&y);
+    return y;
+  }
+  std::int32_t delta;
+  if (how < 55) {
+    delta = pick(rng) % 17 - 8;
+  } else if (how < 85) {
+    delta = std::uniform_int_distribution<std::int32_t>(-4 * gm, 4 * gm)(rng);
+  } else {
+    delta = (4 * gm + pick(rng) % 5 - 2) * (pick(rng) < 50 ? 1 : -1);
+  }
+  return RandomRecord(rng, gm, x.mi + delta);
+}
+
+TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
+  std::mt19937 rng(424242);
+  std::uniform_int_distribution<int> pick(0, 99);
+  // The two working lengths of the run, and the largest that records allow.
+  const struct {
+    std::int32_t gm;
+    int iterations;
+  } kRuns[] = {{40, 3000}, {4, 3000}, {98, 300}};
+  for (const auto& run : kRuns) {
+    const std::int32_t gm = run.gm;
+    GmScope scope(gm);
+    for (int iter = 0; iter < run.iterations; ++iter) {
+      const CJD x =
+          RandomRecord(rng, gm, std::uniform_int_distribution<std::int32_t>(-60, 60)(rng));
+      const CJD y = Partner(rng, gm, x);
+      SCOPED_TRACE(Show(x) + " and " + Show(y));
+      for (const bool sub : {false, true}) {
+        SCOPED_TRACE(sub ? "minus" : "add");
+        {
+          CJD a = x, b = y, r = RecFilled(0, {}, 0, 0, 0, kMagic);
+          if (sub) {
+            ASSERT_EQ(minus(&a, &b, &r), r.f_);
+          } else {
+            add(&a, &b, &r);
+          }
+          ASSERT_TRUE(SumIsRight(x, y, sub, r));
+          ASSERT_TRUE(MagicKept(r, gm));
+          ASSERT_TRUE(OperandKept(x, a));
+          ASSERT_TRUE(OperandKept(y, b));
+        }
+        {
+          CJD a = x, b = y;
+          if (sub) {
+            ASSERT_EQ(minus(&a, &b), a.f_);
+          } else {
+            add(&a, &b);
+          }
+          ASSERT_TRUE(SumIsRight(x, y, sub, a));
+          ASSERT_TRUE(OperandKept(y, b));
+        }
+        {
+          CJD a = x, b = y;
+          if (sub) {
+            minus(&a, &b, &b);
+          } else {
+            add(&a, &b, &b);
+          }
+          ASSERT_TRUE(SumIsRight(x, y, sub, b));
+          ASSERT_TRUE(OperandKept(x, a));
+        }
+        {
+          CJD a = x;
+          if (sub) {
+            minus(&a, &a, &a);
+          } else {
+            add(&a, &a, &a);
+          }
+          ASSERT_TRUE(SumIsRight(x, x, sub, a));
+        }
+        {
+          const int kind = pick(rng);
+          const std::int32_t e = kind < 5
+                                     ? INT32_MIN
+                                     : (kind < 50 ? pick(rng) - 50
+                                                  : std::uniform_int_distribution<std::int32_t>(
+                                                        INT32_MIN, INT32_MAX)(rng));
+          CJD a = x;
+          if (sub) {
+            ASSERT_EQ(minus(&a, e), a.f_);
+          } else {
+            add(&a, e);
+          }
+          ASSERT_TRUE(SumIsRight(x, Int(e), sub, a)) << "integer " << e;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// Multiplication of records, and by an integer in either order.
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+constexpr std::int32_t kMagic = 7777;  // fill of limbs that an operation must not reach
+
+// Every field and all 100 limbs equal: for records that an operation only reads.
+::testing::AssertionResult Untouched(const CJD& before, const CJD& after) {
+  bool same = before.f_ == after.f_ && before.mi == after.mi && before.lew == after.lew &&
+              before.le10 == after.le10;
+  for (int i = 0; i < kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "changed: " << Show(before) << " -> " << Show(after);
+}
+
+::testing::AssertionResult MagicKept(const CJD& e, int from) {
+  for (int i = from; i < kRecordLimbs; ++i) {
+    if (e.l[i] != kMagic) {
+      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << kMagic;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+CJD Int(std::int32_t a) {
+  CJD e;
+  fuzhi(&e, a);
+  return e;
+}
+
+// ---- Table of products ----------------------------------------------------------------------
+
+struct Row {
+  std::int32_t gm;
+  CJD a1, a2;
+  CJD want;
+};
+
+// The product into a separate record, into each factor's place, and with the factors swapped.
+void ExpectProduct(const Row& row) {
+  GmScope gm(row.gm);
+  SCOPED_TRACE(Show(row.a1) + " x " + Show(row.a2));
+  const CJD a1 = row.a1, a2 = row.a2;
+  {
+    CJD r = RecFilled(1, {1, 2, 3}, 5, 3, 9, kMagic);
+    xxxx(&a1, &a2, &r);
+    EXPECT_TRUE(SameRecord(row.want, r));
+    // Limbs are written up to l[max(GM, 9)] or l[lew of a1 + lew of a2] at most.
+    EXPECT_TRUE(MagicKept(r, std::max({row.gm, 9, row.a1.lew + row.a2.lew}) + 1));
+    EXPECT_TRUE(Untouched(row.a1, a1));
+    EXPECT_TRUE(Untouched(row.a2, a2));
+  }
+  {
+    CJD r;
+    xxxx(&a2, &a1, &r);  // the order of the factors changes nothing
+    EXPECT_TRUE(SameRecord(row.want, r));
+  }
+  {
+    CJD x = row.a1;
+    xxxx(&x, &a2, &x);
+    EXPECT_TRUE(SameRecord(row.want, x));
+    CJD y = row.a2;
+    xxxx(&a1, &y, &y);
+    EXPECT_TRUE(SameRecord(row.want, y));
+  }
+}
+
+const CJD kBig = Rec(0, {214, 3421, 2222, 1234}, 16, 4, 16);  // 1.234222234210214e16
+const CJD kSmall = Rec(1, {-3421, -214, -2}, -9, 3, 9);       // -2.02143421e-9
+const CJD kHalf = Rec(0, {5}, -1, 1, 1);                      // 0.5
+
+TEST(Xxxx, MultipliesDigitStrings) {
+  const Row kRows[] = {
+      {40, kBig, kSmall, Rec(1, {-2094, -9110, -5158, -4697, -8990, -2494}, 7, 6, 24)},
+      {40, Int(5), Int(5), Rec(0, {25}, 1, 1, 2)},
+      {40, Int(5), Int(2), Rec(0, {10}, 1, 1, 2)},
+      {40, Int(9999), Int(9999), Rec(0, {1, 9998}, 7, 2, 8)},
+      {40, Rec(0, {2314}, 0, 1, 4), Int(2), Rec(0, {4628}, 0, 1, 4)},
+      {40, Int(-3), Int(4), Rec(1, {-12}, 1, 1, 2)},
+      {40, Int(-3), Int(-4), Rec(0, {12}, 1, 1, 2)},
+      {40, kHalf, kHalf, Rec(0, {25}, -1, 1, 2)},
+      {40, kHalf, Rec(0, {2}, -1, 1, 1), Rec(0, {10}, -1, 1, 2)},
+      {40, kSmall, kSmall, Rec(0, {3241, 5358, 9626, 861, 4}, -18, 5, 17)},
+      {40, Int(INT32_MIN), Int(INT32_MIN), Rec(0, {7904, 2738, 184, 1686, 461}, 18, 5, 19)},
+      {40, Int(1), Int(1000), Rec(0, {1000}, 3, 1, 4)},
+      // The leading digit's place comes from the limbs, not from a stored digit count.
+      {40, Rec(0, {5}, 0, 1, 7), Int(2), Rec(0, {10}, 1, 1, 2)},
+      {40, Rec(0, {1234, 432, 2222, 2344, 2445, 4324, 5}, 16, 7, 21), Int(2),
+       Rec(0, {2468, 864, 4444, 4688, 4890, 8648, 10}, 17, 7, 26)},
+      // A zero factor: the value zero, its flag that of the factors' signs.
+      {40, Int(0), Int(5), Rec(0, {}, -1, 0, -4)},
+      {40, Int(-5), Int(0), Rec(1, {}, -1, 0, -4)},
+      {40, Int(0), Int(0), Rec(0, {}, -2, 0, -4)},
+      {40, Rec(1, {}, -1, 0, -4), kHalf, Rec(1, {}, -2, 0, -4)},
+      {40, Rec(0, {}, 7, 0, -4), kSmall, Rec(1, {}, -2, 0, -4)},
+      // Column sums of long factors stay exact: thirty limbs of 9999 squared.
+      {40,
+       [] {
+         CJD e = Rec(0, {}, 119, 30, 120);
+         for (int i = 0; i < 30; ++i) e.l[i] = 9999;
+         return e;
+       }(),
+       Rec(0, {9999, 9999}, 7, 2, 8),
+       [] {
+         // (10^120 - 1)(10^8 - 1) = 10^128 - 10^120 - 10^8 + 1.
+         CJD e = Rec(0, {1, 0}, 127, 32, 128);
+         for (int i = 2; i < 30; ++i) e.l[i] = 9999;
+         e.l[30] = 9998;
+         e.l[31] = 9999;
+         return e;
+       }()},
+      // At GM = 4: products that fit keep every digit.
+      {4, Int(99999999), Int(99999999), Rec(0, {1, 0, 9998, 9999}, 15, 4, 16)},
+      {4, Rec(0, {0, 0, 5000}, 11, 3, 12), Rec(0, {0, 3}, 4, 2, 5),
+       Rec(0, {0, 0, 5000, 1}, 16, 4, 13)},
+      // Longer products keep their most significant GM limbs, truncated toward zero.
+      {4, Int(100000001), Int(100000000), Rec(0, {0, 1, 0, 1}, 16, 4, 13)},
+      {4, Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16), Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16),
+       Rec(0, {9998, 9999, 9999, 9999}, 31, 4, 16)},
+      {4, Rec(1, {-9999, -9999, -9999, -9999}, 15, 4, 16), Rec(0, {9999, 9999}, 7, 2, 8),
+       Rec(1, {-9999, -9999, -9998, -9999}, 23, 4, 16)},
+      {4, Rec(0, {1234, 5678, 9012}, 11, 3, 12), Rec(0, {4321, 8765}, 7, 2, 8),
+       Rec(0, {1181, 2057, 9051, 7899}, 19, 4, 16)},
+  };
+  for (const Row& row : kRows) ExpectProduct(row);
+}
+
+TEST(Xxxx, SquareInPlace) {
+  GmScope gm(40);
+  CJD x = kSmall;
+  xxxx(&x, &x, &x);
+  EXPECT_TRUE(SameRecord(Rec(0, {3241, 5358, 9626, 861, 4}, -18, 5, 17), x));
+  CJD y = kBig, r;
+  xxxx(&y, &y, &r);
+  EXPECT_TRUE(Untouched(kBig, y));
+  EXPECT_EQ(ValueOf(kBig) * ValueOf(kBig), ValueOf(r));
+}
+
+TEST(Xxxx, IntegerFactorInEitherOrder) {
+  struct IntRow {
+    std::int32_t gm;
+    CJD x;
+    std::int32_t e;
+    CJD want;
+  };
+  const IntRow kRows[] = {
+      {40, Int(7), 10, Rec(0, {70}, 1, 1, 2)},
+      {40, Int(1), 1000, Rec(0, {1000}, 3, 1, 4)},
+      {40, kBig, 10, Rec(0, {2140, 4210, 2223, 2342, 1}, 17, 5, 17)},
+      {40, kSmall, 100, Rec(1, {-2100, -1434, -202}, -7, 3, 11)},
+      {40, kHalf, -3, Rec(1, {-15}, 0, 1, 2)},
+      {40, kHalf, 0, Rec(0, {}, -2, 0, -4)},
+      {40, Int(-1), INT32_MIN, Rec(0, {3648, 4748, 21}, 9, 3, 10)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), 1000,
+       Rec(0, {2345, 8901, 4567, 123}, 18, 4, 15)},
+  };
+  for (const IntRow& row : kRows) {
+    GmScope gm(row.gm);
+    SCOPED_TRACE(Show(row.x) + " x " + std::to_string(row.e));
+    const CJD x = row.x;
+    CJD r = RecFilled(0, {}, 0, 0, 0, kMagic);
+    xxxx(&x, row.e, &r);
+    EXPECT_TRUE(SameRecord(row.want, r));
+    EXPECT_TRUE(MagicKept(r, std::max({row.gm, 9, row.x.lew + 3}) + 1));
+    EXPECT_TRUE(Untouched(row.x, x));
+    CJD s = RecFilled(0, {}, 0, 0, 0, kMagic);
+    xxxx(row.e, &x, &s);
+    EXPECT_TRUE(SameRecord(row.want, s));
+    CJD t;
+    xxxx(&x, static_cast<long>(row.e), &t);  // written with C++ long
+    EXPECT_TRUE(SameRecord(row.want, t));
+    xxxx(static_cast<long>(row.e), &x, &t);
+    EXPECT_TRUE(SameRecord(row.want, t));
+    CJD in_place = row.x;
+    xxxx(&in_place, row.e, &in_place);
+    EXPECT_TRUE(SameRecord(row.want, in_place));
+  }
+}
+
+// ---- Products against exact arithmetic ------------------------------------------------------
+
+// A random valid record with its digit string as an integer and the exponent of its lowest digit.
+struct Factor {
+  CJD e;
+  mpz_class n;  // the limbs as an integer, signed
+  long low;     // exponent of the lowest stored digit
+};
+
+Factor RandomFactor(std::mt19937& rng, int gm) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  Factor f;
+  f.e = Rec(0, {}, std::uniform_int_distribution<std::int32_t>(-80, 80)(rng), 0, -4);
+  for (int i = gm; i < kRecordLimbs; ++i) f.e.l[i] = pick(rng) - 50;  // never read
+  f.n = 0;
+  if (pick(rng) < 4) {  // the value zero, with any flag
+    f.e.f_ = pick(rng) < 50 ? 1 : 0;
+    f.low = 0;
+    return f;
+  }
+  const int n = pick(rng) < 25 ? gm : std::uniform_int_distribution<int>(1, gm)(rng);
+  const int d = std::uniform_int_distribution<int>(1, 4)(rng);
+  static const std::int32_t kLow[] = {1, 10, 100, 1000};
+  for (int i = 0; i + 1 < n; ++i) {
+    const int kind = pick(rng);
+    f.e.l[i] =
+        kind < 10 ? 0 : (kind < 50 ? 9999 : std::uniform_int_distribution<int>(0, 9999)(rng));
+  }
+  f.e.l[n - 1] =
+      std::uniform_int_distribution<std::int32_t>(kLow[d - 1], kLow[d - 1] * 10 - 1)(rng);
+  f.e.lew = n;
+  f.e.le10 = 4 * (n - 1) + d;
+  for (int i = n - 1; i >= 0; --i) f.n = f.n * 10000 + f.e.l[i];
+  if (pick(rng) < 50) {
+    f.e.f_ = 1;
+    for (int i = 0; i < n; ++i) f.e.l[i] = -f.e.l[i];
+    f.n = -f.n;
+  }
+  f.low = f.e.mi - f.e.le10 + 1;
+  return f;
+}
+
+// Checks a product against the exact product of the limb strings: its digit string is that
+// product, or the product's top GM limbs (truncated toward zero) when it is longer; the lowest
+// digit has the exponent of the factors' lowest digits together (plus 4 per dropped limb).
+::testing::AssertionResult ProductIsRight(const Factor& a, const Factor& b, const CJD& got) {
+  const int gm = GM;
+  const std::int32_t flag = a.e.f_ != b.e.f_ ? 1 : 0;
+  if (got.f_ != flag)
+    return ::testing::AssertionFailure() << "f_ " << got.f_ << " in " << Show(got);
+  int used = gm;
+  while (used > 0 && got.l[used - 1] == 0) --used;
+  for (int i = 0; i < gm; ++i) {
+    if (std::abs(got.l[i]) > 9999 || (got.l[i] != 0 && (got.l[i] < 0) != (flag == 1))) {
+      return ::testing::AssertionFailure()
+             << "l[" << i << "] = " << got.l[i] << " in " << Show(got);
+    }
+  }
+  const int top_digits =
+      used == 0 ? 0 : static_cast<int>(std::to_string(std::abs(got.l[used - 1])).size());
+  if (got.lew != used || got.le10 != 4 * (used - 1) + top_digits) {
+    return ::testing::AssertionFailure() << "counts in " << Show(got);
+  }
+  mpz_class product = a.n * b.n;
+  if (product == 0) {
+    if (got.mi != a.e.mi + b.e.mi) return ::testing::AssertionFailure() << "mi in " << Show(got);
+    return ::testing::AssertionSuccess();
+  }
+  const mpz_class magnitude = abs(product);
+  const int limbs = static_cast<int>((mpz_sizeinbase(magnitude.get_mpz_t(), 10) + 3) / 4);
+  int exact_limbs = limbs;  // sizeinbase may overstate by one digit
+  mpz_class limit;
+  mpz_ui_pow_ui(limit.get_mpz_t(), 10000, static_cast<unsigned long>(exact_limbs - 1));
+  if (magnitude < limit) --exact_limbs;
+  const int drop = std::max(0, exact_limbs - gm);
+  mpz_class unit;
+  mpz_ui_pow_ui(unit.get_mpz_t(), 10000, static_cast<unsigned long>(drop));
+  mpz_class kept;
+  mpz_tdiv_q(kept.get_mpz_t(), product.get_mpz_t(), unit.get_mpz_t());
+  mpz_class stored = 0;
+  for (int i = used - 1; i >= 0; --i) stored = stored * 10000 + got.l[i];
+  if (stored != kept) {
+    return ::testing::AssertionFailure()
+           << "limbs " << stored.get_str() << ", want " << kept.get_str() << " in " << Show(got);
+  }
+  const long low = a.low + b.low + 4L * drop;
+  if (std::int64_t{got.mi} - got.le10 + 1 != low) {
+    return ::testing::AssertionFailure() << "lowest digit at 10^" << got.mi - got.le10 + 1
+                                         << ", want 10^" << low << " in " << Show(got);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
+  std::mt19937 rng(99173);
+  std::uniform_int_distribution<int> pick(0, 99);
+  // The two working lengths of the run, and the largest that records allow.
+  const struct {
+    std::int32_t gm;
+    int iterations;
+  } kRuns[] = {{40, 3000}, {4, 3000}, {98, 300}};
+  for (const auto& run : kRuns) {
+    const std::int32_t gm = run.gm;
+    GmScope scope(gm);
+    for (int iter = 0; iter < run.iterations; ++iter) {
+      const Factor a = RandomFactor(rng, gm);
+      const Factor b = RandomFactor(rng, gm);
+      SCOPED_TRACE(Show(a.e) + " x " + Show(b.e));
+      {
+        CJD r = RecFilled(0, {}, 0, 0, 0, kMagic);
+        xxxx(&a.e, &b.e, &r);
+        ASSERT_TRUE(ProductIsRight(a, b, r));
+        ASSERT_TRUE(MagicKept(r, std::max({gm, 9, a.e.lew + b.e.lew}) + 1));
+        // The value, as the exact value of the record.
+        if (a.n != 0 && b.n != 0 && (a.e.lew + b.e.lew) <= gm) {
+          ASSERT_EQ(ValueOf(a.e) * ValueOf(b.e), ValueOf(r));
+        }
+      }
+      {
+        CJD x = a.e;
+        xxxx(&x, &b.e, &x);
+        ASSERT_TRUE(ProductIsRight(a, b, x));
+        CJD y = b.e;
+        xxxx(&a.e, &y, &y);
+        ASSERT_TRUE(ProductIsRight(a, b, y));
+        CJD z = a.e;
+        xxxx(&z, &z, &z);
+        ASSERT_TRUE(ProductIsRight(a, a, z));
+      }
+      {
+        const int kind = pick(rng);
+        const std::int32_t k = kind < 5 ? INT32_MIN
+                                        : (kind < 50 ? pick(rng) - 50
+                                                     : std::uniform_int_distribution<std::int32_t>(
+                                                           INT32_MIN, INT32_MAX)(rng));
+        Factor c;
+        fuzhi(&c.e, k);
+        c.n = k;
+        c.low = 0;
+        CJD r, s;
+        xxxx(&a.e, k, &r);
+        ASSERT_TRUE(ProductIsRight(a, c, r)) << "integer " << k;
+        xxxx(k, &a.e, &s);
+        ASSERT_TRUE(ProductIsRight(c, a, s)) << "integer " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
