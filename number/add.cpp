@@ -75,7 +75,8 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
   // -20000..19999 and its floored quotient in -2..1.
   auto floor_carry = [&]() {
     for (int i = 0; i + 1 < width; ++i) {
-      const std::int64_t q = (t[i] + 2 * kBase) / kBase - 2;
+      const std::uint32_t shifted = static_cast<std::uint32_t>(t[i] + 2 * kBase);
+      const std::int64_t q = std::int64_t{shifted / 10000u} - 2;
       t[i] -= q * kBase;
       t[i + 1] += q;
     }

@@ -1,5 +1,6 @@
 // Long division of records.
 #include <cstdint>
+#include <utility>
 
 #include "number/cjd.h"
 #include "number/limbs.h"
@@ -161,39 +162,35 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   const int cmp = cmpcjd(&e1, &e2j) < 0 ? 1 : 0;
   const Wide e = from_limbs(e1.l, zu_wlen(&e1));
   Wide d = from_limbs(e2j.l, zu_wlen(&e2j));
-  Wide r;  // R = 10 * D - E > 0: both images have one digit before the point
-  sub_mul(times(d, 10), e, 1, &r);
+  Wide first{};  // R = 10 * D - E > 0: both images have one digit before the point
+  sub_mul(times(d, 10), e, 1, &first);
 
-  // Phase 2.
+  // Phase 2. R and the next R live in two buffers that trade places at every digit.
   fuzhi(a3, std::int32_t{0});
   const int places = 4 * (n - 1);
+  Wide next{};
+  Wide* r = &first;
+  Wide* x = &next;  // R - m0 * D
   for (int t = 0; t < places && d.len > 0; ++t) {
     // The number of reductions m: the smallest m >= 1 with R - m * D <= 0, at most 11.
-    double q = estimate_ratio(r, d);
+    const double q = estimate_ratio(*r, d);
     std::uint64_t m0 = q < 1.0 ? 0 : (q >= 10.0 ? 10 : static_cast<std::uint64_t>(q));
-    Wide x;  // R - m0 * D
-    while (!sub_mul(r, d, m0, &x)) --m0;
-    int over = compare(x, d);
+    while (!sub_mul(*r, d, m0, x)) --m0;
+    int over = compare(*x, d);
     while (over > 0 && m0 < 10) {
       ++m0;
-      sub_mul(r, d, m0, &x);
-      over = compare(x, d);
+      sub_mul(*r, d, m0, x);
+      over = compare(*x, d);
     }
-    // Now R - m0 * D = x >= 0, and x <= D unless eleven reductions are not enough.
-    bool exact = false;
-    std::uint64_t m;
-    if (x.len == 0) {
-      m = m0;  // R = m0 * D
-      exact = true;
-    } else {
-      m = m0 + 1;
-      exact = over == 0;  // R = (m0 + 1) * D
-    }
+    // Now R - m0 * D = x >= 0, and x <= D unless eleven reductions are not enough. The division
+    // is exact when R = m0 * D, or R = (m0 + 1) * D.
+    const bool exact = x->len == 0 || over == 0;
+    const std::uint64_t m = x->len == 0 ? m0 : m0 + 1;
     const int digit = m >= 10 ? 0 : static_cast<int>(10 - m);
     static constexpr std::int32_t kPlace[] = {1000, 100, 10, 1};
     a3->l[n - 2 - t / 4] += digit * kPlace[t % 4];
     if (exact) break;
-    r = x;  // the multiple takes back one image: R - (m - 1) * D = R - m0 * D
+    std::swap(r, x);  // the multiple takes back one image: R - (m - 1) * D = R - m0 * D
     divide_by_ten(&d);
   }
 

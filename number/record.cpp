@@ -108,7 +108,9 @@ void zhengli(CJD* e) {
   // only the count is taken afresh. This is the common case for every operand seen twice.
   if (s == 0) {
     bool normalised = true;
-    for (int i = 0; i < used && normalised; ++i) normalised = e->l[i] <= 9999 && e->l[i] >= -9999;
+    for (int i = 0; i < used; ++i) {
+      normalised &= static_cast<std::uint32_t>(e->l[i]) + 9999u <= 2 * 9999u;  // |l[i]| <= 9999
+    }
     if (normalised) {
       e->lew = in_use;
       return;
