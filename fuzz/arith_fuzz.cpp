@@ -175,11 +175,9 @@ void CheckComparison(const CJD& A, const CJD& B, int n) {
   const int got = cmpcjd(&a, &b);
   fuzz::RequireAlignedOperand(A, a, n, "cmpcjd(a, b): a" + ops);
   fuzz::RequireAlignedOperand(B, b, n, "cmpcjd(a, b): b" + ops);
-  // A zero operand is ordered by its stored exponent, not by its value: a known finding
-  // (Regression.DISABLED_ComparisonWithZeroIsByValue), so zero operands are left out here.
-  if (fuzz::IsZero(ta) || fuzz::IsZero(tb)) return;
+  // A zero operand is ordered by its value, whatever its stored sign flag and exponent.
   int want = fuzz::Compare(ta, tb);
-  if (want == 0) {
+  if (want == 0 && !fuzz::IsZero(ta)) {
     // Equal values: the record storing more limbs counts as larger in magnitude.
     const std::int64_t la = AlignedLimbs(A, n), lb = AlignedLimbs(B, n);
     const bool negative = sgn(ta.m) < 0;

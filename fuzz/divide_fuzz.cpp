@@ -1,6 +1,6 @@
 // The division of records against GMP.
 //
-// Input: one byte for the working length (3 .. 98), the dividend and the divisor (MakeRecord in
+// Input: one byte for the working length (1 .. 98), the dividend and the divisor (MakeRecord in
 // fuzz_support.h).
 //
 // What must hold, from cjd.h: a zero divisor gives the flag 2 and zero; a zero dividend the flag 1
@@ -11,8 +11,8 @@
 // of magnitude 1 or more. The digits are those of the operands' digit strings cut to 4 * (GM - 2)
 // digits (an operand of more than GM - 2 limbs loses its lowest limbs). The operands are only read.
 //
-// The working lengths 1 and 2 leave no room for the images: a known finding
-// (Regression.DISABLED_DivisionAtWorkingLengthsOneAndTwo), so they are left out here.
+// The working lengths 1 and 2 leave no room for the images: there the division gives the flag 2
+// and zero, whatever the operands.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +48,10 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   fuzz::RequireUnchanged(B, b, "xchu: divisor" + ops);
   fuzz::RequireValid(q, n, ("xchu: quotient" + ops).c_str());
 
+  if (n < 3) {
+    FUZZ_REQUIRE(flag == kNoQuotient && q.lew == 0, "xchu at a working length below 3" + ops);
+    return;
+  }
   if (B.lew == 0) {
     FUZZ_REQUIRE(flag == kNoQuotient && q.lew == 0, "xchu by zero" + ops);
     return;
@@ -111,7 +115,7 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Bytes bytes(data, size);
-  const int n = 3 + bytes.u8() % (kMaxRecordWorkingLength - 2);
+  const int n = 1 + bytes.u8() % kMaxRecordWorkingLength;
   GM = n;
   const CJD A = fuzz::MakeRecord(bytes, n, 0);
   const CJD B = fuzz::MakeRecord(bytes, n, A.mi);

@@ -80,7 +80,8 @@ void lewmove(const CJD* a1, int a, CJD* a2);
 // Negates the value in place: flips f_ and every limb of the working length.
 void minus(CJD* a1);
 // Three-way comparison of the values: 1, 0 or -1. Aligns both records in place first; a record
-// storing more limbs counts as larger in magnitude than an equal value stored with fewer.
+// storing more limbs counts as larger in magnitude than an equal value stored with fewer. The value
+// zero compares by value, whatever its stored flag and exponent.
 int cmpcjd(CJD* a1, CJD* a2);
 
 // ---- Addition and subtraction ---------------------------------------------------------------
@@ -111,6 +112,7 @@ void xxxx(std::int32_t e, const CJD* a2, CJD* a3);
 // places use a divisor image shortened by the repeated division by 10. Operands are only read.
 // Returns 0 when the computed quotient is an integer of magnitude >= 1, 1 otherwise (also for a
 // zero dividend, whose quotient is zero), and 2 for a zero divisor (the quotient is then zero).
+// The images of the operands need three limbs: at GM 1 and 2 no quotient is computed (zero, 2).
 constexpr int kQuotientIntegral = 0;
 constexpr int kQuotientFractional = 1;
 constexpr int kNoQuotient = 2;

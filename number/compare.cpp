@@ -46,6 +46,14 @@ int cmpcjd(CJD* a1, CJD* a2) {
   int i = clamp_count(a1->lew, n) - 1;
   int j = clamp_count(a2->lew, n) - 1;
 
+  // The value zero has no limb to compare: it lies below every positive value and above every
+  // negative one, whatever its stored sign flag and exponent.
+  if (i < 0 || j < 0) {
+    const int s1 = i < 0 ? 0 : (a1->f_ == 1 ? -1 : 1);
+    const int s2 = j < 0 ? 0 : (a2->f_ == 1 ? -1 : 1);
+    return s1 > s2 ? 1 : (s1 < s2 ? -1 : 0);
+  }
+
   if (a1->f_ != a2->f_) return a1->f_ == 0 ? 1 : -1;
   const bool negative = a1->f_ == 1;
 

@@ -104,6 +104,13 @@ void zhengli(CJD* e) {
   const int in_use = limbs_in_use(e->l, n);
   const int used = in_use > stored ? in_use : stored;
 
+  // The value zero has no digit to align: it keeps the counts of zero whatever its exponent.
+  if (in_use == 0) {
+    e->lew = 0;
+    e->le10 = -4;
+    return;
+  }
+
   // Already aligned, with limbs of at most four digits: the carry pass would change nothing, and
   // only the count is taken afresh. This is the common case for every operand seen twice.
   if (s == 0) {

@@ -158,7 +158,7 @@ TEST(Cmpcjd, ComparesValuesAndAlignsBothOperands) {
       // The same value written with trailing digits that alignment fills anyway compares equal.
       {40, Rec(0, {3140, 2}, 0, 2, 5), Rec(0, {2314}, 0, 1, 4), 0, Rec(0, {3140, 2}, 0, 2, 5),
        Rec(0, {3140, 2}, 0, 2, 5)},
-      // The value zero has no limb to compare: sign, then its stored mi decide.
+      // The value zero compares by value: below positive values, above negative ones.
       {40, zero, five, -1, zero, five},
       {40, five, zero, 1, five, zero},
       {40, zero, minus_five, 1, zero, minus_five},

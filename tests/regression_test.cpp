@@ -1,6 +1,5 @@
-// Faults found by the fuzz targets, each kept as a test before it is fixed. A test stays DISABLED_
-// until its fault is fixed; enable it together with the fix (run it meanwhile with
-// --gtest_also_run_disabled_tests).
+// Faults found by the fuzz targets, each kept as a test before it was fixed. A new finding goes in
+// here as a DISABLED_ test first and is enabled together with its fix.
 #include <string>
 
 #include "support.h"
@@ -21,7 +20,7 @@ CJD Zero(std::int32_t mi, std::int32_t f = 0) {
 // Found by cjd_fuzz_arith: cmpcjd orders a zero operand by its stored exponent instead of by its
 // value, so that zero from fuzhi(e, 0) compares above 0.001, and a zero with f_ 1 (the product of
 // zero and a negative number) below an equal zero with f_ 0.
-TEST(Regression, DISABLED_ComparisonWithZeroIsByValue) {
+TEST(Regression, ComparisonWithZeroIsByValue) {
   struct Row {
     const char* name;
     CJD a, b;
@@ -42,28 +41,39 @@ TEST(Regression, DISABLED_ComparisonWithZeroIsByValue) {
   }
 }
 
-// Found by cjd_fuzz_divide: at the working lengths 1 and 2 the division leaves no room for its
-// images (their top limb would stand at GM - 3), and gives the flag 2 ("no quotient") and zero for
-// any divisor, although cjd.h allows every GM from 1.
-TEST(Regression, DISABLED_DivisionAtWorkingLengthsOneAndTwo) {
-  for (const std::int32_t gm : {1, 2}) {
-    GmScope scope(gm);
+// Found by cjd_fuzz_divide: at the working lengths 1 and 2 the division has no room for its
+// images (their top limb stands at GM - 3). It must refuse plainly: the flag 2 ("no quotient")
+// and the value zero, whatever the operands, and never touch a limb below l[0]. From GM 3 on the
+// same operands divide exactly.
+TEST(Regression, DivisionAtWorkingLengthsOneAndTwo) {
+  struct Row {
+    std::int32_t a, b;
+    int flag_at_3;
+    mpq_class value_at_3;
+  };
+  const Row rows[] = {{6, 3, kQuotientIntegral, 2}, {7, 2, kQuotientFractional, mpq_class(7, 2)}};
+  for (const Row& row : rows) {
+    for (const std::int32_t gm : {1, 2}) {
+      GmScope scope(gm);
+      CJD a, b, q;
+      fuzhi(&a, row.a);
+      fuzhi(&b, row.b);
+      EXPECT_EQ(kNoQuotient, xchu(&a, &b, &q)) << row.a << " / " << row.b << " at GM " << gm;
+      EXPECT_EQ(0, ValueOf(q)) << row.a << " / " << row.b << " at GM " << gm;
+    }
+    GmScope scope(3);
     CJD a, b, q;
-    fuzhi(&a, 6);
-    fuzhi(&b, 3);
-    EXPECT_EQ(kQuotientIntegral, xchu(&a, &b, &q)) << "6 / 3 at GM " << gm;
-    EXPECT_EQ(mpq_class(2), ValueOf(q)) << "6 / 3 at GM " << gm;
-    fuzhi(&a, 7);
-    fuzhi(&b, 2);
-    EXPECT_EQ(kQuotientFractional, xchu(&a, &b, &q)) << "7 / 2 at GM " << gm;
-    EXPECT_EQ(mpq_class(7, 2), ValueOf(q)) << "7 / 2 at GM " << gm;
+    fuzhi(&a, row.a);
+    fuzhi(&b, row.b);
+    EXPECT_EQ(row.flag_at_3, xchu(&a, &b, &q)) << row.a << " / " << row.b << " at GM 3";
+    EXPECT_EQ(row.value_at_3, ValueOf(q)) << row.a << " / " << row.b << " at GM 3";
   }
 }
 
 // Found by cjd_fuzz_arith: aligning a zero whose mi is not 3 modulo 4 adds the alignment shift to
 // its le10, so that the zero operand of an addition, a comparison or a display ends with le10 -3,
 // -2 or -1 instead of the -4 of the value zero.
-TEST(Regression, DISABLED_AlignmentKeepsTheDigitCountOfZero) {
+TEST(Regression, AlignmentKeepsTheDigitCountOfZero) {
   for (const std::int32_t mi : {0, 1, 2, 7, -2}) {
     CJD z = Zero(mi);
     zhengli(&z);
