@@ -56,13 +56,17 @@ void init() {
                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-std::string to_gbk(const std::string& utf8) { return convert(utf8, "GBK"); }
+std::string to_gbk(const std::string& utf8) {
+  return convert(utf8, "GBK");
+}
 
 std::string to_console(const std::string& utf8) {
   return g_utf8_console ? utf8 : to_gbk(utf8);
 }
 
-void write(const char* utf8) { put(stdout, utf8); }
+void write(const char* utf8) {
+  put(stdout, utf8);
+}
 
 void line(const char* utf8) {
   put(stdout, utf8);
@@ -86,6 +90,8 @@ void error_line(const char* utf8_format, ...) {
   put(stderr, text + "\n");
 }
 
-int pause() { return std::getchar(); }
+int pause() {
+  return std::getchar();
+}
 
 }  // namespace console

@@ -41,7 +41,9 @@ class TableFile {
   }
 
  private:
-  void report() const { console::error_line(text::kFileNotWritten, name_.c_str(), std::strerror(errno)); }
+  void report() const {
+    console::error_line(text::kFileNotWritten, name_.c_str(), std::strerror(errno));
+  }
 
   std::string name_;
   std::string part_;

@@ -17,7 +17,7 @@ int main() {
 
   GM = 99;  // the factorial table works on plain arrays of 100 limbs
   ysjch();
-  GM = 4;   // the Goldbach verification works on numbers of at most four limbs
+  GM = 4;  // the Goldbach verification works on numbers of at most four limbs
 
   if (!goldbach(r)) return 1;
 

@@ -53,8 +53,8 @@ std::int64_t AlignedLimbs(const CJD& r, int n) {
 
 void CheckSums(const CJD& A, const CJD& B, std::int32_t e, int n) {
   const Dec ta = fuzz::Aligned(A, n), tb = fuzz::Aligned(B, n);
-  const std::string ops = " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " +
-                          std::to_string(n);
+  const std::string ops =
+      " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
 
   for (const bool subtract : {false, true}) {
     const Dec want = SumOf(ta, A.mi, tb, B.mi, subtract, n);
@@ -123,8 +123,8 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, int n) {
 }
 
 void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
-  const std::string ops = " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " +
-                          std::to_string(n);
+  const std::string ops =
+      " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
   const int cleared = (n > 9 ? n : 9) + 1;  // the product clears l[0] .. l[max(GM, 9)]
   const int sign = A.f_ != B.f_ ? 1 : 0;    // a zero product keeps the factors' sign rule
   const Dec want = ProductOf(A, B, n);
@@ -153,18 +153,20 @@ void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
     const int sign_e = A.f_ != (e < 0 ? 1 : 0) ? 1 : 0;
     CJD a = A, r = Fresh();
     xxxx(&a, e, &r);
-    fuzz::RequireResult(r, n, want_e, "xxxx(a, " + std::to_string(e) + ", r)" + ops, cleared, sign_e);
+    fuzz::RequireResult(r, n, want_e, "xxxx(a, " + std::to_string(e) + ", r)" + ops, cleared,
+                        sign_e);
     fuzz::RequireUnchanged(A, a, "xxxx(a, e, r): a" + ops);
     r = Fresh();
     xxxx(e, &a, &r);
-    fuzz::RequireResult(r, n, want_e, "xxxx(" + std::to_string(e) + ", a, r)" + ops, cleared, sign_e);
+    fuzz::RequireResult(r, n, want_e, "xxxx(" + std::to_string(e) + ", a, r)" + ops, cleared,
+                        sign_e);
     fuzz::RequireUnchanged(A, a, "xxxx(e, a, r): a" + ops);
   }
 }
 
 void CheckComparison(const CJD& A, const CJD& B, int n) {
-  const std::string ops = " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " +
-                          std::to_string(n);
+  const std::string ops =
+      " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
   {
     CJD a = A;
     FUZZ_REQUIRE(cmpcjd(&a, &a) == 0, "cmpcjd(a, a) is not 0" + ops);
@@ -183,8 +185,8 @@ void CheckComparison(const CJD& A, const CJD& B, int n) {
     const bool negative = sgn(ta.m) < 0;
     want = la == lb ? 0 : ((la > lb) != negative ? 1 : -1);
   }
-  FUZZ_REQUIRE(got == want, "cmpcjd(a, b) is " + std::to_string(got) + ", want " +
-                                std::to_string(want) + ops);
+  FUZZ_REQUIRE(got == want,
+               "cmpcjd(a, b) is " + std::to_string(got) + ", want " + std::to_string(want) + ops);
   a = A;
   b = B;
   FUZZ_REQUIRE(cmpcjd(&b, &a) == -want, "cmpcjd(b, a) is not the opposite" + ops);

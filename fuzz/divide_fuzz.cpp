@@ -5,11 +5,12 @@
 //
 // What must hold, from cjd.h: a zero divisor gives the flag 2 and zero; a zero dividend the flag 1
 // and zero. Otherwise the quotient carries 4 * (GM - 1) digit places, the first of weight
-// 10^(mi of dividend - mi of divisor); its sign is that of the operands' flags; every place computed
-// with an exact divisor image holds the digit of the exact expansion, and when the expansion ends
-// within those places the quotient is exact; the flag is 0 exactly when the quotient is an integer
-// of magnitude 1 or more. The digits are those of the operands' digit strings cut to 4 * (GM - 2)
-// digits (an operand of more than GM - 2 limbs loses its lowest limbs). The operands are only read.
+// 10^(mi of dividend - mi of divisor); its sign is that of the operands' flags; every place
+// computed with an exact divisor image holds the digit of the exact expansion, and when the
+// expansion ends within those places the quotient is exact; the flag is 0 exactly when the quotient
+// is an integer of magnitude 1 or more. The digits are those of the operands' digit strings cut to
+// 4 * (GM - 2) digits (an operand of more than GM - 2 limbs loses its lowest limbs). The operands
+// are only read.
 //
 // The working lengths 1 and 2 leave no room for the images: there the division gives the flag 2
 // and zero, whatever the operands.
@@ -38,8 +39,8 @@ mpz_class DigitString(const CJD& r, int n, std::int64_t keep, std::int64_t* leng
 }
 
 void CheckDivision(const CJD& A, const CJD& B, int n) {
-  const std::string ops = " of " + fuzz::Show(A, n) + " by " + fuzz::Show(B, n) + " at GM " +
-                          std::to_string(n);
+  const std::string ops =
+      " of " + fuzz::Show(A, n) + " by " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
   CJD a = A, b = B, q;
   q.f_ = q.mi = q.lew = q.le10 = fuzz::kMagic;
   for (std::int32_t& limb : q.l) limb = fuzz::kMagic;
@@ -73,7 +74,8 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   // The divisor image's lowest non-zero digit stands keep - (significant digits - 1) places above
   // the units of its lowest limb: the places 0 .. that count are computed with an exact image.
   mpz_class y_stripped = y;
-  const std::int64_t trailing = mpz_remove(y_stripped.get_mpz_t(), y.get_mpz_t(), mpz_class(10).get_mpz_t());
+  const std::int64_t trailing =
+      mpz_remove(y_stripped.get_mpz_t(), y.get_mpz_t(), mpz_class(10).get_mpz_t());
   const std::int64_t exact_places = keep - (ly - trailing - 1);
   const std::int64_t k = exact_places < places - 1 ? exact_places : places - 1;
 
@@ -96,7 +98,8 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   mpz_fdiv_q(want_head.get_mpz_t(), scaled_ratio.get_num_mpz_t(), scaled_ratio.get_den_mpz_t());
   const mpz_class got_head = d / fuzz::Pow10(places - 1 - k);
   FUZZ_REQUIRE(got_head == want_head, "xchu: the places 0 .. " + std::to_string(k) + " are " +
-                                          got_head.get_str() + ", want " + want_head.get_str() + ops);
+                                          got_head.get_str() + ", want " + want_head.get_str() +
+                                          ops);
   if (scaled_ratio.get_den() == 1) {
     FUZZ_REQUIRE(d == want_head * fuzz::Pow10(places - 1 - k),
                  "xchu: an exact quotient has further digits" + ops);
@@ -105,7 +108,8 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   // The flag tells an integral quotient of magnitude 1 or more, as computed: its leading digit
   // and its lowest non-zero digit both stand at the units place or above.
   mpz_class stripped;
-  const std::int64_t zeros = mpz_remove(stripped.get_mpz_t(), qv.m.get_mpz_t(), mpz_class(10).get_mpz_t());
+  const std::int64_t zeros =
+      mpz_remove(stripped.get_mpz_t(), qv.m.get_mpz_t(), mpz_class(10).get_mpz_t());
   const bool want_flag0 = fuzz::Lead(qv) >= 0 && qv.e + zeros >= 0;
   FUZZ_REQUIRE(flag == (want_flag0 ? kQuotientIntegral : kQuotientFractional),
                "xchu: flag " + std::to_string(flag) + ops);

@@ -31,15 +31,22 @@ namespace fuzz {
   std::abort();
 }
 
-#define FUZZ_REQUIRE(cond, ...)                                                        \
-  do {                                                                                 \
-    if (!(cond)) ::fuzz::Fail("%s:%d: %s\n  %s", __FILE__, __LINE__, #cond,            \
-                              ::fuzz::Describe(__VA_ARGS__).c_str());                  \
+#define FUZZ_REQUIRE(cond, ...)                                  \
+  do {                                                           \
+    if (!(cond))                                                 \
+      ::fuzz::Fail("%s:%d: %s\n  %s", __FILE__, __LINE__, #cond, \
+                   ::fuzz::Describe(__VA_ARGS__).c_str());       \
   } while (0)
 
-inline std::string Describe() { return std::string(); }
-inline std::string Describe(const std::string& s) { return s; }
-inline std::string Describe(const char* s) { return s; }
+inline std::string Describe() {
+  return std::string();
+}
+inline std::string Describe(const std::string& s) {
+  return s;
+}
+inline std::string Describe(const char* s) {
+  return s;
+}
 
 // "{f_, {l[0], ...}, mi, lew, le10}" with the limbs up to the highest non-zero one below n.
 inline std::string Show(const CJD& e, int n) {
@@ -155,9 +162,13 @@ inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
-inline bool IsZero(const Dec& d) { return d.m == 0; }
+inline bool IsZero(const Dec& d) {
+  return d.m == 0;
+}
 // The exponent of the leading digit (of a non-zero value).
-inline std::int64_t Lead(const Dec& d) { return d.e + DigitCount(d.m) - 1; }
+inline std::int64_t Lead(const Dec& d) {
+  return d.e + DigitCount(d.m) - 1;
+}
 
 inline std::string ShowDec(const Dec& d) {
   return d.m.get_str() + "e" + std::to_string(d.e);
@@ -189,7 +200,9 @@ inline Dec Add(const Dec& a, const Dec& b) {
   return Dec{a.m * Pow10(a.e - e) + b.m * Pow10(b.e - e), e};
 }
 
-inline Dec Multiply(const Dec& a, const Dec& b) { return Dec{a.m * b.m, a.e + b.e}; }
+inline Dec Multiply(const Dec& a, const Dec& b) {
+  return Dec{a.m * b.m, a.e + b.e};
+}
 
 // The value truncated toward zero to its top n limbs, on the limb grid whose limb k holds the
 // digits of weights 10^(anchor + 4k) .. 10^(anchor + 4k + 3).
@@ -216,7 +229,9 @@ inline Dec ValueOf(const CJD& r, int n) {
 
 constexpr std::int32_t kMagic = 0x5A5A5A5A;  // fills limbs an operation must neither read nor write
 
-inline int Clamp(int gm) { return gm < 1 ? 1 : (gm > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : gm); }
+inline int Clamp(int gm) {
+  return gm < 1 ? 1 : (gm > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : gm);
+}
 
 inline int DigitsOf(std::int64_t v) {
   int d = 0;
@@ -326,11 +341,14 @@ inline CJD MakeRecord(Bytes& b, int n, std::int32_t near_mi) {
 
 // The value an operand holds after its alignment in place: unchanged, except that an operand
 // whose aligned form would need n + 1 limbs loses its lowest limb.
-inline Dec Aligned(const CJD& r, int n) { return TruncateToLimbs(ValueOf(r, n), n, 0); }
+inline Dec Aligned(const CJD& r, int n) {
+  return TruncateToLimbs(ValueOf(r, n), n, 0);
+}
 
 // Checks an operand that an operation may align in place: valid, its value as aligned, f_ and
 // mi as they were, nothing from limb n up written.
-inline void RequireAlignedOperand(const CJD& before, const CJD& after, int n, const std::string& what) {
+inline void RequireAlignedOperand(const CJD& before, const CJD& after, int n,
+                                  const std::string& what) {
   if (before.lew == 0 && after.lew == 0 && after.le10 != -4) {
     // Aligning a zero whose mi is not 3 modulo 4 changes its le10 from -4: a known finding
     // (Regression.DISABLED_AlignmentKeepsTheDigitCountOfZero); the rest is checked.

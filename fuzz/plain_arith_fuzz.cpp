@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int c = static_cast<std::int8_t>(bytes.u8());
 
   const mpz_class va = ValueOf(A, gm), vb = ValueOf(B, gm), mod = Modulus(gm);
-  const std::string ops = " of " + Show(A, gm) + " and " + Show(B, gm) + " at GM " + std::to_string(gm);
+  const std::string ops =
+      " of " + Show(A, gm) + " and " + Show(B, gm) + " at GM " + std::to_string(gm);
   Array r, a, b;
 
   // Counts.
@@ -140,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return u;
   }();
   FUZZ_REQUIRE(zu_wlen(A) == used, "zu_wlen" + ops);
-  FUZZ_REQUIRE(zu_10len(A) == (va == 0 ? 0 : static_cast<int>(fuzz::DigitCount(va))), "zu_10len" + ops);
+  FUZZ_REQUIRE(zu_10len(A) == (va == 0 ? 0 : static_cast<int>(fuzz::DigitCount(va))),
+               "zu_10len" + ops);
 
   // Sums, also into either operand and with one array as both operands.
   const mpz_class sum = (va + vb) % mod;
@@ -194,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     mpz_class q, m;
     mpz_fdiv_qr_ui(q.get_mpz_t(), m.get_mpz_t(), va.get_mpz_t(), static_cast<unsigned long>(d));
-    FUZZ_REQUIRE(rem == m.get_si(), div + "): remainder " + std::to_string(rem) + ", want " + m.get_str());
+    FUZZ_REQUIRE(rem == m.get_si(),
+                 div + "): remainder " + std::to_string(rem) + ", want " + m.get_str());
     RequireArray(r, gm, q, gm, div + "): quotient");
     RequireRewritten(A, a, gm, 0, d, div + ")");
   }
@@ -218,7 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mpz_class t = va / Modulus(low);
     mpz_class q, m;
     mpz_fdiv_qr_ui(q.get_mpz_t(), m.get_mpz_t(), t.get_mpz_t(), static_cast<unsigned long>(d));
-    FUZZ_REQUIRE(rem_c == m.get_si(), part + "): remainder " + std::to_string(rem_c) + ", want " + m.get_str());
+    FUZZ_REQUIRE(rem_c == m.get_si(),
+                 part + "): remainder " + std::to_string(rem_c) + ", want " + m.get_str());
     RequireArray(r, gm, q * Modulus(low), gm, part + "): quotient");
     RequireRewritten(A, a, gm, low, d, part + ")");
   }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t& limb : a) limb = fuzz::kMagic;
     const int got = scanfsci(source, out.stream(), a);
     const std::string text = out.take();
-    const std::string context = "GM " + std::to_string(gm) + ", line from byte " + std::to_string(pos);
+    const std::string context =
+        "GM " + std::to_string(gm) + ", line from byte " + std::to_string(pos);
 
     FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
     FUZZ_REQUIRE(got == (want.read ? 1 : 0), context + ": got " + std::to_string(got));

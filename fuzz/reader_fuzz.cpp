@@ -28,7 +28,8 @@ void ReadAll(std::string_view in, int gm) {
     for (std::int32_t& limb : r.l) limb = fuzz::kMagic;
     const int got = scanfsci(source, out.stream(), &r);
     const std::string text = out.take();
-    const std::string context = "GM " + std::to_string(gm) + ", read from byte " + std::to_string(pos);
+    const std::string context =
+        "GM " + std::to_string(gm) + ", read from byte " + std::to_string(pos);
 
     FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
     FUZZ_REQUIRE(got == (want.number ? 1 : 0), context + ": got " + std::to_string(got));
@@ -67,8 +68,9 @@ void ReadAll(std::string_view in, int gm) {
       FUZZ_REQUIRE(r.f_ == (n.negative ? 1 : 0), what + ": sign");
       const std::string digits = n.digits();
       mpz_class m(digits, 10);
-      const fuzz::Dec typed{n.negative ? mpz_class(-m) : m,
-                            std::int64_t{n.exponent} - static_cast<std::int64_t>(digits.size()) + 1};
+      const fuzz::Dec typed{
+          n.negative ? mpz_class(-m) : m,
+          std::int64_t{n.exponent} - static_cast<std::int64_t>(digits.size()) + 1};
       fuzz::RequireValue(r, gm, typed, what.c_str());
     }
     FUZZ_REQUIRE(want.next > pos, context + ": a number read consumed nothing");

@@ -106,9 +106,13 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
 
 }  // namespace
 
-void add(CJD* a1, CJD* aa2, CJD* a3) { add_values(a1, aa2, false, a3); }
+void add(CJD* a1, CJD* aa2, CJD* a3) {
+  add_values(a1, aa2, false, a3);
+}
 
-void add(CJD* a1, CJD* a2) { add_values(a1, a2, false, a1); }
+void add(CJD* a1, CJD* a2) {
+  add_values(a1, a2, false, a1);
+}
 
 void add(CJD* a1, std::int32_t e) {
   CJD a2;

@@ -62,7 +62,8 @@ int zu_10len(const CJD* a1);
 void fuzhi(CJD* e, std::int32_t a);
 // a^j by repeated multiplication (j >= 0) or repeated division by a (j < 0).
 double fang(double a, int j);
-// a^j in 32-bit arithmetic that wraps on overflow; for j <= 0, 1 divided by a, -j times, truncating.
+// a^j in 32-bit arithmetic that wraps on overflow; for j <= 0, 1 divided by a, -j times,
+// truncating.
 std::int32_t fang(std::int32_t a, int j);
 // Aligns the decimal point on a limb boundary, in place; the value is unchanged. When the aligned
 // form would need GM + 1 limbs, the lowest limb is dropped (the value is truncated below the
@@ -137,7 +138,7 @@ void printsci(const CJD* e);
 class CharSource {
  public:
   virtual ~CharSource() = default;
-  virtual int get() = 0;        // next character as unsigned char, or EOF
+  virtual int get() = 0;          // next character as unsigned char, or EOF
   virtual void unget(int c) = 0;  // pushes back the last character read (one at a time)
 };
 

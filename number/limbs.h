@@ -66,7 +66,8 @@ inline void carry_pass(Limb* l, int from, int to) {
 // Negates l[from] .. l[to-1]. Computed in unsigned arithmetic so that even a limb of INT32_MIN in a
 // record a caller wrote by hand wraps instead of overflowing.
 inline void negate_limbs(std::int32_t* l, int from, int to) {
-  for (int i = from; i < to; ++i) l[i] = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(l[i]));
+  for (int i = from; i < to; ++i)
+    l[i] = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(l[i]));
 }
 
 // Narrows a field computed in 64 bits from stored fields back to 32 bits, wrapping like 32-bit

@@ -12,7 +12,9 @@ using cjd_detail::TextOut;
 
 namespace {
 
-std::int64_t magnitude(std::int32_t limb) { return limb < 0 ? -std::int64_t{limb} : limb; }
+std::int64_t magnitude(std::int32_t limb) {
+  return limb < 0 ? -std::int64_t{limb} : limb;
+}
 
 // The fixed-point form: "#", sign, every stored digit with the point where the units digit ends,
 // the integer's zeros below its lowest stored digit, then "(10^mi)#". Aligns e in place first;

@@ -14,7 +14,9 @@ using cjd_detail::wrap32;
 
 std::int32_t GM = 40;
 
-int zu_wlen(const CJD* a1) { return limbs_in_use(a1->l, record_length()); }
+int zu_wlen(const CJD* a1) {
+  return limbs_in_use(a1->l, record_length());
+}
 
 int zu_10len(const CJD* a1) {
   const int b = zu_wlen(a1);
@@ -138,7 +140,8 @@ void zhengli(CJD* e) {
   int top = used + 2;
   while (top > 0 && t[top - 1] == 0) --top;
   const int drop = top > n ? top - n : 0;
-  for (int i = 0; i < n; ++i) e->l[i] = i + drop < used + 2 ? static_cast<std::int32_t>(t[i + drop]) : 0;
+  for (int i = 0; i < n; ++i)
+    e->l[i] = i + drop < used + 2 ? static_cast<std::int32_t>(t[i + drop]) : 0;
   e->le10 = wrap32(std::int64_t{e->le10} + s - 4 * drop);
   e->lew = zu_wlen(e);
 }

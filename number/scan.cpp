@@ -4,14 +4,18 @@
 
 using cjd_detail::record_length;
 
-int StdinSource::get() { return std::getc(in_); }
+int StdinSource::get() {
+  return std::getc(in_);
+}
 void StdinSource::unget(int c) {
   if (c != EOF) std::ungetc(c, in_);
 }
 
 namespace {
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -37,10 +41,10 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
     int c = skip_space(in);
     last = c;
     if (c == EOF) return Outcome::kEnd;
-    if (count == n) return Outcome::kRefused;                        // more than GM groups
-    if (count == 1 && groups[0] == 0) return Outcome::kRefused;      // 0 cannot lead a number
+    if (count == n) return Outcome::kRefused;                    // more than GM groups
+    if (count == 1 && groups[0] == 0) return Outcome::kRefused;  // 0 cannot lead a number
     if (c == '-' || c == '+') {
-      if (count > 0) return Outcome::kRefused;                       // only the first is signed
+      if (count > 0) return Outcome::kRefused;  // only the first is signed
       negative = c == '-';
       c = in.get();
       last = c;
@@ -49,7 +53,7 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
     std::int32_t value = 0;
     int typed = 0;
     while (is_digit(c)) {
-      if (++typed > kLimbDigits) return Outcome::kRefused;           // a group has 1 to 4 digits
+      if (++typed > kLimbDigits) return Outcome::kRefused;  // a group has 1 to 4 digits
       value = value * 10 + (c - '0');
       c = in.get();
       last = c;

@@ -18,7 +18,9 @@ static_assert(std::int64_t{kRecordLimbs} * (kBase - 1) * (kBase - 1) < INT64_MAX
 
 }  // namespace
 
-int zu_wlen(const std::int32_t* a1) { return limbs_in_use(a1, plain_length()); }
+int zu_wlen(const std::int32_t* a1) {
+  return limbs_in_use(a1, plain_length());
+}
 
 int zu_10len(const std::int32_t* a1) {
   const int b = zu_wlen(a1);

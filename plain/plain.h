@@ -48,8 +48,8 @@ std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, int c);
 
 // "xx", the decimal digits, "xx" on standard output. Zero prints "xx0xx".
 void printpoint(const std::int32_t* e);
-// The decimal digits, then the digit count as "（10^N）" (full-width brackets in GBK) and a line end.
-// Zero writes "0（10^1）".
+// The decimal digits, then the digit count as "（10^N）" (full-width brackets in GBK) and a line
+// end. Zero writes "0（10^1）".
 void fprintpo(std::FILE* fp, const std::int32_t* e);
 // Shortened scientific form: leading digit, ".", the rest of the top limb, at most six lower
 // limbs, then "x10^Exx", on standard output. Zero prints "0.x10^0xx".

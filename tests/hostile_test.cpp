@@ -108,7 +108,8 @@ std::vector<std::string> DemoEnvironment(bool leak_check) {
     env.push_back(v);
   }
   env.push_back("LC_ALL=C");
-  env.push_back(leak_check ? "ASAN_OPTIONS=exitcode=99" : "ASAN_OPTIONS=exitcode=99:detect_leaks=0");
+  env.push_back(leak_check ? "ASAN_OPTIONS=exitcode=99"
+                           : "ASAN_OPTIONS=exitcode=99:detect_leaks=0");
   env.push_back("UBSAN_OPTIONS=exitcode=99:print_stacktrace=1");
   return env;
 }

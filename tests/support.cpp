@@ -36,8 +36,8 @@ std::string Show(const CJD& e) {
 }
 
 ::testing::AssertionResult SameRecord(const CJD& want, const CJD& got) {
-  bool same = want.f_ == got.f_ && want.mi == got.mi && want.lew == got.lew &&
-              want.le10 == got.le10;
+  bool same =
+      want.f_ == got.f_ && want.mi == got.mi && want.lew == got.lew && want.le10 == got.le10;
   const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
   for (int i = 0; i < n && same; ++i) same = want.l[i] == got.l[i];
   if (same) return ::testing::AssertionSuccess();
@@ -102,8 +102,8 @@ bool RecordOf(const mpq_class& v, CJD* e) {
   for (int i = 0; i < limbs; ++i) {
     const int end = len - 4 * i;
     const int begin = end - 4 < 0 ? 0 : end - 4;
-    e->l[i] = std::stoi(digits.substr(static_cast<std::size_t>(begin),
-                                      static_cast<std::size_t>(end - begin)));
+    e->l[i] = std::stoi(
+        digits.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
   }
   e->mi = static_cast<std::int32_t>(len - 1 - k);
   e->lew = limbs;

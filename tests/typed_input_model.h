@@ -61,7 +61,9 @@ namespace model_detail {
 inline bool space(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-inline bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 // One attempt from pos. Sets refused_at when the attempt was refused (the offending byte's
 // position; the input's size when the input ended just there), returns true for a number.
@@ -157,9 +159,9 @@ inline Read read_number(std::string_view s, std::size_t pos, int gm) {
 // The plain-array line reader: one line (up to a newline or the end of input) of which the
 // first 99 bytes count; its decimal digits, all other bytes skipped, form the integer.
 struct Line {
-  bool read = false;      // false: the input had already ended
-  std::string digits;     // the digits taken, most significant first
-  std::size_t next = 0;   // first byte left unread
+  bool read = false;     // false: the input had already ended
+  std::string digits;    // the digits taken, most significant first
+  std::size_t next = 0;  // first byte left unread
 };
 
 inline Line read_line(std::string_view s, std::size_t pos) {
