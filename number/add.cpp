@@ -57,29 +57,37 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
     off2 = static_cast<int>(p - cb);
   }
 
-  // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi).
+  // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi). Aligned operands have
+  // limbs of one sign with at most four digits, so every grid value stays within +-19998 and
+  // 32 bits are ample.
   const int hi = std::max(off1 < 0 ? 0 : off1 + len1, off2 < 0 ? 0 : off2 + len2);
   const int width = hi + 2;
-  std::int64_t t[3 * kRecordLimbs + 2];
+  std::int32_t t[3 * kRecordLimbs + 2];
   for (int i = 0; i < width; ++i) t[i] = 0;
   if (off1 >= 0) {
     for (int i = 0; i < len1; ++i) t[off1 + i] += a1->l[i];
   }
   if (off2 >= 0) {
-    for (int i = 0; i < len2; ++i) t[off2 + i] += subtract ? -std::int64_t{aa2->l[i]} : aa2->l[i];
+    if (subtract) {
+      for (int i = 0; i < len2; ++i) t[off2 + i] -= aa2->l[i];
+    } else {
+      for (int i = 0; i < len2; ++i) t[off2 + i] += aa2->l[i];
+    }
   }
 
   // One sign for every limb: carry with floored division so that every limb but the top is in
   // 0..9999; a negative top then means a negative value, whose magnitude is carried the same way.
-  // Aligned operands have limbs of at most four digits, so every value met here lies in
-  // -20000..19999 and its floored quotient in -2..1.
+  // With the incoming carry every value met lies in -19999..19999, so its floored quotient is one
+  // of -2..1 and is found by comparisons.
   auto floor_carry = [&]() {
+    std::int32_t carry = 0;
     for (int i = 0; i + 1 < width; ++i) {
-      const std::uint32_t shifted = static_cast<std::uint32_t>(t[i] + 2 * kBase);
-      const std::int64_t q = std::int64_t{shifted / 10000u} - 2;
-      t[i] -= q * kBase;
-      t[i + 1] += q;
+      const std::int32_t v = t[i] + carry;
+      carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0) -
+              static_cast<std::int32_t>(v < -kBase);
+      t[i] = v - carry * kBase;
     }
+    t[width - 1] += carry;
   };
   floor_carry();
   const bool negative = t[width - 1] < 0;
@@ -95,7 +103,7 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
 
   a3->f_ = negative ? 1 : 0;
   for (int i = 0; i < n; ++i) {
-    const std::int32_t v = i + drop < used ? static_cast<std::int32_t>(t[i + drop]) : 0;
+    const std::int32_t v = i + drop < used ? t[i + drop] : 0;
     a3->l[i] = negative ? -v : v;
   }
   a3->lew = used - drop;

@@ -31,6 +31,12 @@ inline int clamp_count(std::int32_t count, int n) {
 
 // Decimal digits of |v|, counted by dividing by 10 with truncation; 0 for 0.
 inline int digit_count(std::int64_t v) {
+  // A normalised limb has at most four digits: counted by comparisons, without dividing.
+  if (v > -kBase && v < kBase) {
+    const std::int64_t a = v < 0 ? -v : v;
+    return static_cast<int>(a >= 1000) + static_cast<int>(a >= 100) + static_cast<int>(a >= 10) +
+           static_cast<int>(a >= 1);
+  }
   int d = 0;
   while (v != 0) {
     v /= 10;

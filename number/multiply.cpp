@@ -28,6 +28,69 @@ int pack_pairs(const std::int32_t* l, int len, std::int64_t* w) {
   return pairs;
 }
 
+// The magnitudes of l[0] .. l[len-1] as base-10^8 words, when every limb has at most four digits
+// and all share one sign (as in every aligned record); false otherwise.
+bool pack_magnitudes(const std::int32_t* l, int len, std::uint32_t* w) {
+  std::uint32_t positive = 0, negative = 0, wide = 0;
+  for (int i = 0; i < len; ++i) {
+    positive |= static_cast<std::uint32_t>(l[i] > 0);
+    negative |= static_cast<std::uint32_t>(l[i] < 0);
+    wide |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(l[i]) + 9999u > 2 * 9999u);
+  }
+  if ((positive & negative) != 0 || wide != 0) return false;
+  const std::int32_t sign = negative != 0 ? -1 : 1;
+  for (int i = 0; i < (len + 1) / 2; ++i) {
+    const std::int32_t high = 2 * i + 1 < len ? l[2 * i + 1] : 0;
+    w[i] = static_cast<std::uint32_t>(sign * (l[2 * i] + high * kBase));
+  }
+  return true;
+}
+
+// Column sums t[0 .. px+py-1] of the word products, carried into base-10^8 words with signs
+// truncating toward zero. Factors whose limbs each share one sign multiply as magnitudes in
+// unsigned 32 x 32 -> 64-bit products (the negated sums carry to the same words, since truncating
+// division commutes with negation); others take signed 64-bit products.
+int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
+  const int columns = (na + 1) / 2 + (nb + 1) / 2;
+  std::uint32_t ux[kMaxPairs], uy[kMaxPairs];
+  if (pack_magnitudes(la, na, ux) && pack_magnitudes(lb, nb, uy)) {
+    const int px = (na + 1) / 2, py = (nb + 1) / 2;
+    std::uint64_t u[2 * kMaxPairs + 1];
+    for (int k = 0; k <= columns; ++k) u[k] = 0;
+    for (int i = 0; i < py; ++i) {
+      const std::uint64_t b = uy[i];
+      if (b == 0) continue;
+      for (int j = 0; j < px; ++j) u[i + j] += b * ux[j];
+    }
+    const bool negative = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0));
+    const auto base = static_cast<std::uint64_t>(kPairBase);
+    for (int k = 0; k < columns; ++k) {
+      u[k + 1] += u[k] / base;
+      u[k] %= base;
+    }
+    for (int k = 0; k <= columns; ++k) {
+      const auto v = static_cast<std::int64_t>(u[k]);
+      t[k] = negative ? -v : v;
+    }
+    return columns;
+  }
+
+  std::int64_t x[kMaxPairs], y[kMaxPairs];
+  const int px = pack_pairs(la, na, x);
+  const int py = pack_pairs(lb, nb, y);
+  for (int k = 0; k <= columns; ++k) t[k] = 0;
+  for (int i = 0; i < py; ++i) {
+    const std::int64_t b = y[i];
+    if (b == 0) continue;
+    for (int j = 0; j < px; ++j) t[i + j] += b * x[j];
+  }
+  for (int k = 0; k < columns; ++k) {
+    t[k + 1] += t[k] / kPairBase;
+    t[k] %= kPairBase;
+  }
+  return columns;
+}
+
 }  // namespace
 
 // Schoolbook product of the two limb strings, carried once over a grid wide enough for the whole
@@ -43,21 +106,8 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   const std::int64_t d2 = cjd_detail::digit_string_length(lb, lb > 0 ? a2->l[lb - 1] : 0);
   const std::int64_t mi = std::int64_t{a1->mi} + a2->mi;
 
-  std::int64_t x[kMaxPairs], y[kMaxPairs];
-  const int px = pack_pairs(a1->l, la, x);
-  const int py = pack_pairs(a2->l, lb, y);
   std::int64_t t[2 * kMaxPairs + 1];
-  const int columns = px + py;
-  for (int k = 0; k <= columns; ++k) t[k] = 0;
-  for (int i = 0; i < py; ++i) {
-    const std::int64_t b = y[i];
-    if (b == 0) continue;
-    for (int j = 0; j < px; ++j) t[i + j] += b * x[j];
-  }
-  for (int k = 0; k < columns; ++k) {
-    t[k + 1] += t[k] / kPairBase;
-    t[k] %= kPairBase;
-  }
+  const int columns = word_product(a1->l, la, a2->l, lb, t);
 
   // Back to limbs; a product longer than the working length keeps its most significant GM limbs.
   std::int32_t limbs[2 * kRecordLimbs + 4];
