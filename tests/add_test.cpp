@@ -10,23 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kMagic = 7777;  // fill of limbs that an operation must not reach
-
-::testing::AssertionResult MagicKept(const CJD& e, int from) {
-  for (int i = from; i < kRecordLimbs; ++i) {
-    if (e.l[i] != kMagic) {
-      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << kMagic;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-CJD Int(std::int32_t a) {
-  CJD e;
-  fuzhi(&e, a);
-  return e;
-}
-
 // A record of GM = 40 limbs: lowest limb low, l[39] = top, zeros between.
 CJD FortyLimbs(std::int32_t low, std::int32_t top, std::int32_t mi, std::int32_t le10) {
   CJD e = Rec(0, {low}, mi, 40, le10);
@@ -43,10 +26,6 @@ CJD FortyNines(std::int32_t top, std::int32_t mi, std::int32_t le10, bool negati
     for (int i = 0; i < 40; ++i) e.l[i] = -e.l[i];
   }
   return e;
-}
-
-int FloorDiv4(std::int64_t v) {
-  return static_cast<int>(v >= 0 ? v / 4 : -((-v + 3) / 4));
 }
 
 mpq_class Pow10(long k) {
@@ -500,12 +479,7 @@ CJD Partner(std::mt19937& rng, int gm, const CJD& x) {
 TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
   std::mt19937 rng(424242);
   std::uniform_int_distribution<int> pick(0, 99);
-  // The two working lengths of the run, and the largest that records allow.
-  const struct {
-    std::int32_t gm;
-    int iterations;
-  } kRuns[] = {{40, 3000}, {4, 3000}, {98, 300}};
-  for (const auto& run : kRuns) {
+  for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
     for (int iter = 0; iter < run.iterations; ++iter) {

@@ -6,26 +6,6 @@
 
 namespace {
 
-constexpr std::int32_t kMagic = 7777;  // fill of limbs that an operation must not reach
-
-// Every field and all 100 limbs equal: for records that an operation must leave as they were.
-::testing::AssertionResult Untouched(const CJD& before, const CJD& after) {
-  bool same = before.f_ == after.f_ && before.mi == after.mi && before.lew == after.lew &&
-              before.le10 == after.le10;
-  for (int i = 0; i < kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
-  if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "changed: " << Show(before) << " -> " << Show(after);
-}
-
-::testing::AssertionResult MagicKept(const CJD& e, int from) {
-  for (int i = from; i < kRecordLimbs; ++i) {
-    if (e.l[i] != kMagic) {
-      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << kMagic;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // ---- Shift by whole limbs -------------------------------------------------------------------
 
 TEST(Lewmove, ShiftsByWholeLimbs) {
@@ -192,30 +172,6 @@ TEST(Cmpcjd, OneRecordAsBothOperandsIsEqual) {
 
 // ---- Comparison against exact values --------------------------------------------------------
 
-int FloorDiv4(std::int64_t v) {
-  return static_cast<int>(v >= 0 ? v / 4 : -((-v + 3) / 4));
-}
-
-// A record of the digit string digits (no leading zero) with the leading digit at 10^mi.
-CJD FromDigits(bool negative, const std::string& digits, std::int32_t mi) {
-  CJD e = Rec(0, {}, mi, 0, 0);
-  const int len = static_cast<int>(digits.size());
-  const int limbs = (len + 3) / 4;
-  for (int i = 0; i < limbs; ++i) {
-    const int end = len - 4 * i;
-    const int begin = end - 4 < 0 ? 0 : end - 4;
-    e.l[i] = std::stoi(
-        digits.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
-  }
-  e.lew = limbs;
-  e.le10 = len;
-  if (negative) {
-    e.f_ = 1;
-    for (int i = 0; i < limbs; ++i) e.l[i] = -e.l[i];
-  }
-  return e;
-}
-
 // Limbs of the aligned form of a record with this many digits and this leading exponent.
 int AlignedLimbs(int len, std::int32_t mi) {
   return FloorDiv4(mi) - FloorDiv4(mi - len + 1) + 1;
@@ -238,16 +194,12 @@ std::string RandomDigits(std::mt19937& rng, int len) {
 TEST(Cmpcjd, PropertyAgreesWithExactComparison) {
   std::mt19937 rng(7031);
   std::uniform_int_distribution<int> pick(0, 99);
-  // The two working lengths of the run, and the largest that records allow.
-  const struct {
-    std::int32_t gm;
-    int iterations;
-  } kRuns[] = {{40, 4000}, {4, 4000}, {98, 400}};
-  for (const auto& run : kRuns) {
+  for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
     int equal_values = 0;
-    for (int iter = 0; iter < run.iterations; ++iter) {
+    // A comparison is cheap: a third more cases than the other property tests.
+    for (int iter = 0; iter < run.iterations * 4 / 3; ++iter) {
       // Digit strings whose aligned form fits the working length.
       const int max_len = 4 * gm - 3;
       const int len1 = std::uniform_int_distribution<int>(1, max_len)(rng);

@@ -31,32 +31,7 @@
 namespace {
 
 // Never a valid limb: shows any limb the division should not have written or read.
-constexpr std::int32_t kMagic = 0x5A5A5A;
-
-// A record from its sign, its digit string (the top limb's digits first, no leading zero) and the
-// exponent of its leading digit. Limbs are filled from the right end, four digits each.
-CJD FromDigits(bool negative, const std::string& digits, std::int32_t mi) {
-  CJD e = Rec(0, {}, mi, 0, 0);
-  const int len = static_cast<int>(digits.size());
-  const int limbs = (len + 3) / 4;
-  for (int i = 0; i < limbs; ++i) {
-    const int end = len - 4 * i;
-    const int begin = end - 4 < 0 ? 0 : end - 4;
-    const std::int32_t limb = std::stoi(
-        digits.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
-    e.l[i] = negative ? -limb : limb;
-  }
-  e.f_ = negative ? 1 : 0;
-  e.lew = limbs;
-  e.le10 = len;
-  return e;
-}
-
-CJD Int(std::int32_t v) {
-  CJD e;
-  fuzhi(&e, v);
-  return e;
-}
+constexpr std::int32_t kNeverALimb = 0x5A5A5A;
 
 // The value zero as the assignment of 0 makes it.
 CJD Zero() {
@@ -95,14 +70,14 @@ std::string DigitString(const CJD& e) {
 // Fills every limb at index GM and above with the magic value (outside the working length a
 // valid record may hold anything).
 CJD WithMagicAbove(CJD e) {
-  for (int i = GM; i < kRecordLimbs; ++i) e.l[i] = kMagic;
+  for (int i = GM; i < kRecordLimbs; ++i) e.l[i] = kNeverALimb;
   return e;
 }
 
 CJD AllMagic() {
   CJD e;
-  e.f_ = e.mi = e.lew = e.le10 = kMagic;
-  for (std::int32_t& limb : e.l) limb = kMagic;
+  e.f_ = e.mi = e.lew = e.le10 = kNeverALimb;
+  for (std::int32_t& limb : e.l) limb = kNeverALimb;
   return e;
 }
 

@@ -8,32 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kMagic = 7777;  // fill of limbs that an operation must not reach
-
-// Every field and all 100 limbs equal: for records that an operation only reads.
-::testing::AssertionResult Untouched(const CJD& before, const CJD& after) {
-  bool same = before.f_ == after.f_ && before.mi == after.mi && before.lew == after.lew &&
-              before.le10 == after.le10;
-  for (int i = 0; i < kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
-  if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "changed: " << Show(before) << " -> " << Show(after);
-}
-
-::testing::AssertionResult MagicKept(const CJD& e, int from) {
-  for (int i = from; i < kRecordLimbs; ++i) {
-    if (e.l[i] != kMagic) {
-      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << kMagic;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-CJD Int(std::int32_t a) {
-  CJD e;
-  fuzhi(&e, a);
-  return e;
-}
-
 // ---- Table of products ----------------------------------------------------------------------
 
 struct Row {
@@ -282,12 +256,7 @@ Factor RandomFactor(std::mt19937& rng, int gm) {
 TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
   std::mt19937 rng(99173);
   std::uniform_int_distribution<int> pick(0, 99);
-  // The two working lengths of the run, and the largest that records allow.
-  const struct {
-    std::int32_t gm;
-    int iterations;
-  } kRuns[] = {{40, 3000}, {4, 3000}, {98, 300}};
-  for (const auto& run : kRuns) {
+  for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
     for (int iter = 0; iter < run.iterations; ++iter) {

@@ -21,7 +21,7 @@
 namespace {
 
 // Never a valid limb (above 9999): shows writes beyond an operation's reach.
-constexpr std::int32_t kMagic = 0x5A5A5A;
+constexpr std::int32_t kNeverALimb = 0x5A5A5A;
 
 struct Limbs {
   std::int32_t l[kRecordLimbs];
@@ -32,7 +32,7 @@ Limbs Make(const std::vector<std::int32_t>& low) {
   Limbs a;
   const int n = static_cast<int>(low.size());
   for (int i = 0; i < kRecordLimbs; ++i)
-    a.l[i] = i < std::max(n, static_cast<int>(GM)) ? 0 : kMagic;
+    a.l[i] = i < std::max(n, static_cast<int>(GM)) ? 0 : kNeverALimb;
   int i = 0;
   for (std::int32_t limb : low) a.l[i++] = limb;
   return a;
@@ -74,18 +74,18 @@ mpz_class Factorial(unsigned long n) {
 
 std::string ShowLimbs(const Limbs& a) {
   int top = kRecordLimbs - 1;
-  while (top > 0 && (a.l[top] == 0 || a.l[top] == kMagic)) --top;
+  while (top > 0 && (a.l[top] == 0 || a.l[top] == kNeverALimb)) --top;
   std::ostringstream out;
   out << "{";
   for (int i = 0; i <= top; ++i) {
     out << (i > 0 ? ", " : "");
-    if (a.l[i] == kMagic)
+    if (a.l[i] == kNeverALimb)
       out << "M";
     else
       out << a.l[i];
   }
   int magic = 0;
-  for (int i = top + 1; i < kRecordLimbs; ++i) magic += a.l[i] == kMagic ? 1 : 0;
+  for (int i = top + 1; i < kRecordLimbs; ++i) magic += a.l[i] == kNeverALimb ? 1 : 0;
   out << "} then " << magic << " magic of " << (kRecordLimbs - 1 - top) << " limbs";
   return out.str();
 }
@@ -103,7 +103,7 @@ std::string ShowLimbs(const Limbs& a) {
 
 Limbs AllMagic() {
   Limbs a;
-  for (std::int32_t& limb : a.l) limb = kMagic;
+  for (std::int32_t& limb : a.l) limb = kNeverALimb;
   return a;
 }
 
@@ -300,7 +300,7 @@ TEST(PlainMultiply, ByInteger) {
     Limbs x = a, r = AllMagic();
     xxxx(x.l, row.e, r.l);
     Limbs want = OfValue(mpz_class(row.a) * row.e);
-    for (int i = row.gm; i < kRecordLimbs; ++i) want.l[i] = kMagic;
+    for (int i = row.gm; i < kRecordLimbs; ++i) want.l[i] = kNeverALimb;
     EXPECT_TRUE(SameLimbs(want, r));
     EXPECT_TRUE(SameLimbs(a, x)) << "factor changed";
   }
@@ -422,7 +422,7 @@ Limbs AfterDivision(const Limbs& a, std::int32_t d, int lowest) {
 // The quotient array as the division leaves it: the quotient in limbs 0 .. GM - 1, and nothing
 // written from GM up, also below a working length of 3.
 Limbs Quotient(Limbs q) {
-  for (int i = GM; i < kRecordLimbs; ++i) q.l[i] = kMagic;
+  for (int i = GM; i < kRecordLimbs; ++i) q.l[i] = kNeverALimb;
   return q;
 }
 

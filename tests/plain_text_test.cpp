@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kMagic = 0x5A5A5A;  // never a valid limb
+constexpr std::int32_t kNeverALimb = 0x5A5A5A;  // never a valid limb
 
 const std::string kOpen = "\xA3\xA8";   // （ in GBK
 const std::string kClose = "\xA3\xA9";  // ） in GBK
@@ -30,7 +30,7 @@ struct Limbs {
 // The value of a decimal string modulo 10000^GM in limbs 0 .. GM - 1, the magic value above.
 Limbs OfDecimal(const std::string& digits) {
   Limbs a;
-  for (std::int32_t& limb : a.l) limb = kMagic;
+  for (std::int32_t& limb : a.l) limb = kNeverALimb;
   mpz_class rest(digits, 10);
   for (int i = 0; i < GM; ++i) {
     a.l[i] = static_cast<std::int32_t>(mpz_class(rest % 10000).get_si());
@@ -193,7 +193,7 @@ TEST(PlainText, LineReader) {
     SCOPED_TRACE(row.name);
     StringSource in(row.input);
     Limbs a;
-    for (std::int32_t& limb : a.l) limb = kMagic;  // cleared within GM, kept above
+    for (std::int32_t& limb : a.l) limb = kNeverALimb;  // cleared within GM, kept above
     int result = -1;
     const std::string out = CaptureFile([&](std::FILE* f) { result = scanfsci(in, f, a.l); });
     EXPECT_EQ(row.result, result);
@@ -212,7 +212,7 @@ TEST(PlainText, LineReaderReadsLineByLine) {
   const std::vector<std::pair<int, std::string>> want = {{1, "12"}, {1, "0"}, {1, "3456789"}};
   for (const auto& [result, value] : want) {
     Limbs a;
-    for (std::int32_t& limb : a.l) limb = kMagic;
+    for (std::int32_t& limb : a.l) limb = kNeverALimb;
     int got = -1;
     CaptureFile([&](std::FILE* f) { got = scanfsci(in, f, a.l); });
     EXPECT_EQ(result, got) << value;
@@ -228,12 +228,12 @@ TEST(PlainText, LineReaderAtEndOfInput) {
     GmScope gm(4);
     StringSource in(text);
     Limbs a;
-    for (std::int32_t& limb : a.l) limb = kMagic;
+    for (std::int32_t& limb : a.l) limb = kNeverALimb;
     if (!text.empty()) CaptureFile([&](std::FILE* f) { scanfsci(in, f, a.l); });
     int got = -1;
     CaptureFile([&](std::FILE* f) { got = scanfsci(in, f, a.l); });
     EXPECT_EQ(0, got);
-    for (int i = GM; i < kRecordLimbs; ++i) ASSERT_EQ(kMagic, a.l[i]) << "limb " << i;
+    for (int i = GM; i < kRecordLimbs; ++i) ASSERT_EQ(kNeverALimb, a.l[i]) << "limb " << i;
   }
 }
 
@@ -244,7 +244,7 @@ TEST(PlainText, LineReaderClearsTheArrayAtEndOfInput) {
   GmScope gm(40);
   StringSource in("");
   Limbs a;
-  for (std::int32_t& limb : a.l) limb = kMagic;
+  for (std::int32_t& limb : a.l) limb = kNeverALimb;
   int got = -1;
   CaptureFile([&](std::FILE* f) { got = scanfsci(in, f, a.l); });
   EXPECT_EQ(0, got);

@@ -8,17 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kMagic = 7777;  // fill of limbs beyond the working length
-
-// Every field and all 100 limbs equal: for records that an operation only reads.
-::testing::AssertionResult Untouched(const CJD& before, const CJD& after) {
-  bool same = before.f_ == after.f_ && before.mi == after.mi && before.lew == after.lew &&
-              before.le10 == after.le10;
-  for (int i = 0; i < kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
-  if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "changed: " << Show(before) << " -> " << Show(after);
-}
-
 // The record with every limb from GM up set to the magic fill.
 CJD Filled(CJD e) {
   for (int i = GM; i < kRecordLimbs; ++i) e.l[i] = kMagic;

@@ -10,18 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kMagic = 7777;  // fill of limbs that an operation must not reach
-
-// Limbs from..to-1 still hold the magic fill.
-::testing::AssertionResult MagicKept(const CJD& e, int from, int to) {
-  for (int i = from; i < to; ++i) {
-    if (e.l[i] != kMagic) {
-      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << kMagic;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // ---- Counts ---------------------------------------------------------------------------------
 
 TEST(Counts, LimbsAndDigitsInUse) {
@@ -283,18 +271,9 @@ CJD RandomRecord(std::mt19937& rng, int gm) {
   return e;
 }
 
-int FloorDiv4(std::int64_t v) {
-  return static_cast<int>(v >= 0 ? v / 4 : -((-v + 3) / 4));
-}
-
 TEST(Zhengli, PropertyAlignedValueKeptOrTruncatedToTheTopLimbs) {
   std::mt19937 rng(20240611);
-  // The two working lengths of the run, and the largest that records allow.
-  const struct {
-    std::int32_t gm;
-    int iterations;
-  } kRuns[] = {{40, 3000}, {4, 3000}, {98, 300}};
-  for (const auto& run : kRuns) {
+  for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
     for (int iter = 0; iter < run.iterations; ++iter) {

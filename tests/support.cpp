@@ -24,6 +24,33 @@ CJD Rec(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t 
   return RecFilled(f, limbs, mi, lew, le10, 0);
 }
 
+CJD FromDigits(bool negative, const std::string& digits, std::int32_t mi) {
+  CJD e = Rec(0, {}, mi, 0, 0);
+  const int len = static_cast<int>(digits.size());
+  const int limbs = (len + 3) / 4;
+  for (int i = 0; i < limbs; ++i) {
+    const int end = len - 4 * i;
+    const int begin = end - 4 < 0 ? 0 : end - 4;
+    const std::int32_t limb = std::stoi(
+        digits.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    e.l[i] = negative ? -limb : limb;
+  }
+  e.f_ = negative ? 1 : 0;
+  e.lew = limbs;
+  e.le10 = len;
+  return e;
+}
+
+int FloorDiv4(std::int64_t v) {
+  return static_cast<int>(v >= 0 ? v / 4 : -((-v + 3) / 4));
+}
+
+CJD Int(std::int32_t a) {
+  CJD e;
+  fuzhi(&e, a);
+  return e;
+}
+
 std::string Show(const CJD& e) {
   const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
   int top = n - 1;
@@ -42,6 +69,23 @@ std::string Show(const CJD& e) {
   for (int i = 0; i < n && same; ++i) same = want.l[i] == got.l[i];
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "want " << Show(want) << "\n got  " << Show(got);
+}
+
+::testing::AssertionResult Untouched(const CJD& before, const CJD& after) {
+  bool same = before.f_ == after.f_ && before.mi == after.mi && before.lew == after.lew &&
+              before.le10 == after.le10;
+  for (int i = 0; i < kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "changed: " << Show(before) << " -> " << Show(after);
+}
+
+::testing::AssertionResult MagicKept(const CJD& e, int from, int to, std::int32_t fill) {
+  for (int i = from; i < to; ++i) {
+    if (e.l[i] != fill) {
+      return ::testing::AssertionFailure() << "l[" << i << "] = " << e.l[i] << ", want " << fill;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 std::string CaptureStdout(const std::function<void()>& fn) {

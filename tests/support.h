@@ -26,6 +26,17 @@ class GmScope {
   std::int32_t saved_;
 };
 
+// Fill of limbs that an operation must not reach.
+constexpr std::int32_t kMagic = 7777;
+
+// The working lengths of the property tests: the demo's two, and the largest that records allow
+// (with fewer cases, since each costs more).
+struct PropertyRun {
+  std::int32_t gm;
+  int iterations;
+};
+constexpr PropertyRun kPropertyRuns[] = {{40, 3000}, {4, 3000}, {98, 300}};
+
 // A record {f_, {l[0], l[1], ...}, mi, lew, le10}; every other limb is 0.
 CJD Rec(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t mi,
         std::int32_t lew, std::int32_t le10);
@@ -33,11 +44,29 @@ CJD Rec(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t 
 CJD RecFilled(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::int32_t mi,
               std::int32_t lew, std::int32_t le10, std::int32_t fill);
 
+// A record from its sign, its digit string (the top limb's digits first, no leading zero) and the
+// exponent of its leading digit. Limbs are filled from the right end, four digits each.
+CJD FromDigits(bool negative, const std::string& digits, std::int32_t mi);
+
+// floor(v / 4): the limb that holds the digit of weight 10^v.
+int FloorDiv4(std::int64_t v);
+
+// The record the assignment of a gives.
+CJD Int(std::int32_t a);
+
 // "{f_, {l[0], ...}, mi, lew, le10}" with the limbs up to the highest non-zero one below GM.
 std::string Show(const CJD& e);
 
 // Every field and the limbs l[0] .. l[GM-1] equal; on failure both records are printed.
 ::testing::AssertionResult SameRecord(const CJD& want, const CJD& got);
+
+// Every field and all 100 limbs equal: for records that an operation only reads or must leave as
+// they were.
+::testing::AssertionResult Untouched(const CJD& before, const CJD& after);
+
+// Limbs from .. to-1 of e still hold the fill.
+::testing::AssertionResult MagicKept(const CJD& e, int from, int to = kRecordLimbs,
+                                     std::int32_t fill = kMagic);
 
 // Everything fn writes to standard output (through stdio or the file descriptor).
 std::string CaptureStdout(const std::function<void()>& fn);
