@@ -46,10 +46,15 @@ class TextOut {
       put(tmp);
       return;
     }
-    put(static_cast<char>('0' + v / 1000));
-    put(static_cast<char>('0' + v / 100 % 10));
-    put(static_cast<char>('0' + v / 10 % 10));
-    put(static_cast<char>('0' + v % 10));
+    // One room check for the four characters, and 32-bit halves of two digits each.
+    if (len_ + 4 > sizeof buf_) flush();
+    const auto u = static_cast<std::uint32_t>(v);
+    const std::uint32_t high = u / 100, low = u % 100;
+    buf_[len_] = static_cast<char>('0' + high / 10);
+    buf_[len_ + 1] = static_cast<char>('0' + high % 10);
+    buf_[len_ + 2] = static_cast<char>('0' + low / 10);
+    buf_[len_ + 3] = static_cast<char>('0' + low % 10);
+    len_ += 4;
   }
   void flush() {
     if (len_ > 0) std::fwrite(buf_, 1, len_, fp_);

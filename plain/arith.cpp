@@ -60,7 +60,9 @@ void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
   const int n = plain_length();
   const int a = zu_wlen(a1);
   const int b = zu_wlen(a2);
-  std::int64_t t[2 * kRecordLimbs + 2] = {};
+  // Only the columns the product can reach, and the one its last carry goes to, are used.
+  std::int64_t t[2 * kRecordLimbs + 2];
+  for (int k = 0; k <= a + b; ++k) t[k] = 0;
   for (int i = 0; i < b; ++i) {
     const std::int64_t y = a2[i];
     if (y == 0) continue;
@@ -69,7 +71,7 @@ void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
   cjd_detail::carry_pass(t, 0, a + b);
   // The factors have been read in full: a3 may alias either. Limbs from GM up are dropped, and
   // nothing is written there.
-  for (int i = 0; i < n; ++i) a3[i] = static_cast<std::int32_t>(t[i]);
+  for (int i = 0; i < n; ++i) a3[i] = i <= a + b ? static_cast<std::int32_t>(t[i]) : 0;
 }
 
 void xxxx(const std::int32_t* a1, std::int32_t e, std::int32_t* a3) {
