@@ -279,6 +279,20 @@ RunResult RunDemo(const std::string& script, const std::string& locale, const fs
   TempDir io;
   const fs::path in = io.path() / "stdin", out = io.path() / "stdout", err = io.path() / "stderr";
   WriteFile(in, script);
+  // The unprivileged user may not be able to reach the build tree (a checkout inside a private
+  // directory), so it runs a copy of the program from a directory that everyone may enter.
+  const bool drop = as_other_user && geteuid() == 0;
+  TempDir bin;
+  fs::path program = CJD_DEMO_PATH;
+  if (drop) {
+    const fs::perms everyone_runs = fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec;
+    fs::permissions(bin.path(), everyone_runs);
+    program = bin.path() / "cjd-demo";
+    fs::copy_file(CJD_DEMO_PATH, program);
+    fs::permissions(program, everyone_runs);
+  }
   RunResult result;
   std::fflush(nullptr);
   const pid_t pid = fork();
@@ -294,10 +308,10 @@ RunResult RunDemo(const std::string& script, const std::string& locale, const fs
     if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(121);
     if (chdir(cwd.c_str()) != 0) _exit(122);
     setenv("LC_ALL", locale.c_str(), 1);
-    if (as_other_user && geteuid() == 0) {
+    if (drop) {
       if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
     }
-    execl(CJD_DEMO_PATH, "cjd-demo", static_cast<char*>(nullptr));
+    execl(program.c_str(), "cjd-demo", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto start = std::chrono::steady_clock::now();
