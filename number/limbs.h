@@ -58,6 +58,17 @@ inline int limbs_in_use(const std::int32_t* l, int n) {
   return i + 1;
 }
 
+// True when some limb of l[0] .. l[len-1] has more than four digits. |v| <= 9999 exactly when
+// v + 9999, wrapped to unsigned, is at most 2 * 9999; the loop has no early exit so that it runs
+// branch-free over whole vectors.
+inline bool any_wide_limb(const std::int32_t* l, int len) {
+  constexpr std::uint32_t kMaxLimb = kBase - 1;
+  std::uint32_t wide = 0;
+  for (int i = 0; i < len; ++i)
+    wide |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(l[i]) + kMaxLimb > 2 * kMaxLimb);
+  return wide != 0;
+}
+
 // Carry pass over l[from] .. l[to-1]: each limb keeps its remainder mod 10000 (truncating, with the
 // dividend's sign) and passes the quotient up into the next limb; l[to] receives the last carry and
 // is not reduced. For limbs of one sign the result has limbs of that sign with |l[i]| <= 9999.

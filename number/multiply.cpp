@@ -19,25 +19,22 @@ static_assert(std::int64_t{kMaxPairs} * (kPairBase - 1) * (kPairBase - 1) < INT6
               "column sums of limb pairs fit in 64 bits");
 
 // l[0] .. l[len-1] as base-10^8 words; limbs of one sign give words of that sign.
-int pack_pairs(const std::int32_t* l, int len, std::int64_t* w) {
-  const int pairs = (len + 1) / 2;
-  for (int i = 0; i < pairs; ++i) {
+void pack_pairs(const std::int32_t* l, int len, std::int64_t* w) {
+  for (int i = 0; i < (len + 1) / 2; ++i) {
     const std::int64_t high = 2 * i + 1 < len ? l[2 * i + 1] : 0;
     w[i] = l[2 * i] + high * kBase;
   }
-  return pairs;
 }
 
 // The magnitudes of l[0] .. l[len-1] as base-10^8 words, when every limb has at most four digits
 // and all share one sign (as in every aligned record); false otherwise.
 bool pack_magnitudes(const std::int32_t* l, int len, std::uint32_t* w) {
-  std::uint32_t positive = 0, negative = 0, wide = 0;
+  std::uint32_t positive = 0, negative = 0;
   for (int i = 0; i < len; ++i) {
     positive |= static_cast<std::uint32_t>(l[i] > 0);
     negative |= static_cast<std::uint32_t>(l[i] < 0);
-    wide |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(l[i]) + 9999u > 2 * 9999u);
   }
-  if ((positive & negative) != 0 || wide != 0) return false;
+  if ((positive & negative) != 0 || cjd_detail::any_wide_limb(l, len)) return false;
   const std::int32_t sign = negative != 0 ? -1 : 1;
   for (int i = 0; i < (len + 1) / 2; ++i) {
     const std::int32_t high = 2 * i + 1 < len ? l[2 * i + 1] : 0;
@@ -46,49 +43,48 @@ bool pack_magnitudes(const std::int32_t* l, int len, std::uint32_t* w) {
   return true;
 }
 
-// Column sums t[0 .. px+py-1] of the word products, carried into base-10^8 words with signs
-// truncating toward zero. Factors whose limbs each share one sign multiply as magnitudes in
-// unsigned 32 x 32 -> 64-bit products (the negated sums carry to the same words, since truncating
-// division commutes with negation); others take signed 64-bit products.
-int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
-  const int columns = (na + 1) / 2 + (nb + 1) / 2;
-  std::uint32_t ux[kMaxPairs], uy[kMaxPairs];
-  if (pack_magnitudes(la, na, ux) && pack_magnitudes(lb, nb, uy)) {
-    const int px = (na + 1) / 2, py = (nb + 1) / 2;
-    std::uint64_t u[2 * kMaxPairs + 1];
-    for (int k = 0; k <= columns; ++k) u[k] = 0;
-    for (int i = 0; i < py; ++i) {
-      const std::uint64_t b = uy[i];
-      if (b == 0) continue;
-      for (int j = 0; j < px; ++j) u[i + j] += b * ux[j];
-    }
-    const bool negative = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0));
-    const auto base = static_cast<std::uint64_t>(kPairBase);
-    for (int k = 0; k < columns; ++k) {
-      u[k + 1] += u[k] / base;
-      u[k] %= base;
-    }
-    for (int k = 0; k <= columns; ++k) {
-      const auto v = static_cast<std::int64_t>(u[k]);
-      t[k] = negative ? -v : v;
-    }
-    return columns;
-  }
-
-  std::int64_t x[kMaxPairs], y[kMaxPairs];
-  const int px = pack_pairs(la, na, x);
-  const int py = pack_pairs(lb, nb, y);
+// Schoolbook column sums of the words x[0 .. px-1] and y[0 .. py-1] into t[0 .. px+py], formed in
+// the wider type Sum and carried into base-10^8 words (truncating, so signed words keep their
+// sign).
+template <class Word, class Sum>
+void multiply_words(const Word* x, int px, const Word* y, int py, Sum* t) {
+  const int columns = px + py;
   for (int k = 0; k <= columns; ++k) t[k] = 0;
   for (int i = 0; i < py; ++i) {
-    const std::int64_t b = y[i];
+    const Sum b = y[i];
     if (b == 0) continue;
     for (int j = 0; j < px; ++j) t[i + j] += b * x[j];
   }
+  const auto base = static_cast<Sum>(kPairBase);
   for (int k = 0; k < columns; ++k) {
-    t[k + 1] += t[k] / kPairBase;
-    t[k] %= kPairBase;
+    t[k + 1] += t[k] / base;
+    t[k] %= base;
   }
-  return columns;
+}
+
+// The product's base-10^8 words t[0 .. columns] with the product's sign; returns columns. Factors
+// whose limbs each share one sign multiply as magnitudes below 10^8 in unsigned arithmetic, where
+// the compiler forms 32 x 32 -> 64-bit products; negating the carried magnitudes gives the words a
+// signed product would (truncating division commutes with negation). Other factors, as a caller
+// may write them by hand, take signed 64-bit products.
+int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
+  const int px = (na + 1) / 2, py = (nb + 1) / 2;
+  std::uint32_t ux[kMaxPairs], uy[kMaxPairs];
+  if (pack_magnitudes(la, na, ux) && pack_magnitudes(lb, nb, uy)) {
+    std::uint64_t u[2 * kMaxPairs + 1];
+    multiply_words(ux, px, uy, py, u);
+    const bool negative = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0));
+    for (int k = 0; k <= px + py; ++k) {
+      const auto v = static_cast<std::int64_t>(u[k]);
+      t[k] = negative ? -v : v;
+    }
+    return px + py;
+  }
+  std::int64_t x[kMaxPairs], y[kMaxPairs];
+  pack_pairs(la, na, x);
+  pack_pairs(lb, nb, y);
+  multiply_words(x, px, y, py, t);
+  return px + py;
 }
 
 }  // namespace

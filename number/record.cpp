@@ -116,13 +116,7 @@ void zhengli(CJD* e) {
   // Already aligned, with limbs of at most four digits: the carry pass would change nothing, and
   // only the count is taken afresh. This is the common case for every operand seen twice.
   if (s == 0) {
-    // |l[i]| <= 9999 exactly when l[i] + 9999, wrapped to unsigned, is at most 2 * 9999. Counted
-    // without an early exit so that the loop runs branch-free over whole vectors.
-    std::uint32_t wide = 0;
-    for (int i = 0; i < used; ++i) {
-      wide |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(e->l[i]) + 9999u > 2 * 9999u);
-    }
-    if (wide == 0) {
+    if (!cjd_detail::any_wide_limb(e->l, used)) {
       e->lew = in_use;
       return;
     }
