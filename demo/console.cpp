@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -48,12 +49,40 @@ void put(std::FILE* fp, const std::string& utf8) {
 
 }  // namespace
 
+namespace {
+
+bool names_utf8(const char* text) {
+  // "UTF-8", "utf8", "en_US.UTF-8", "zh_CN.utf8@euro": the codeset after the dot, any case.
+  if (text == nullptr) return false;
+  const char* dot = std::strchr(text, '.');
+  const std::string codeset(dot != nullptr ? dot + 1 : text);
+  std::string lower;
+  for (const char c : codeset) {
+    if (c == '@') break;
+    lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  }
+  return lower == "utf-8" || lower == "utf8";
+}
+
+}  // namespace
+
 void init() {
   // Only the character type comes from the environment: numbers keep the C conventions.
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  g_utf8_console = codeset != nullptr &&
-                   (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    g_utf8_console = names_utf8(nl_langinfo(CODESET));
+    return;
+  }
+  // The locale the environment names is not installed (common in containers): its name still
+  // tells what the terminal shows. The first of the variables that is set decides, as it would
+  // for the locale itself.
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') {
+      g_utf8_console = names_utf8(value);
+      return;
+    }
+  }
+  g_utf8_console = false;
 }
 
 std::string to_gbk(const std::string& utf8) {
@@ -91,7 +120,14 @@ void error_line(const char* utf8_format, ...) {
 }
 
 int pause() {
-  return std::getchar();
+  // "\r\n" is one line end, so that a dialogue typed or saved with CRLF line ends pauses as the
+  // same dialogue with LF does.
+  const int c = std::getchar();
+  if (c != '\r') return c;
+  const int next = std::getchar();
+  if (next == '\n') return '\n';
+  if (next != EOF) std::ungetc(next, stdin);
+  return c;
 }
 
 }  // namespace console

@@ -46,7 +46,7 @@ bool goldbach(Records& r) {
     printsci(&r.a6);
     std::putchar('\n');
     // The first character after the typed number: "n" or "N" asks for another number.
-    const int c = std::getchar();
+    const int c = console::pause();
     if (c != 'n' && c != 'N') return true;
   }
 }

@@ -4,12 +4,12 @@
 // the second may be placed near the first's exponent), four bytes for an integer operand. Every
 // form runs on fresh copies of the operands, in the aliased forms the interface allows too.
 //
-// What must hold, from cjd.h: a sum or difference is exact when it fits GM limbs, else truncated
-// toward zero to its top GM limbs; operands 4 * GM or more apart in exponent give the one with the
-// larger exponent; operands keep their values (aligned in place, the one documented exception
-// being an operand whose alignment needs GM + 1 limbs and drops its lowest); a product keeps its
-// top GM limbs, its factors only read; results are valid records; nothing from limb GM up is
-// written except by the product, which clears up to l[max(GM, 9)].
+// What must hold, from cjd.h: a sum or difference is the exact sum of the operands' values,
+// truncated toward zero to its top GM limbs, whatever their distance; operands keep their values
+// (aligned in place, or left exactly as they were when their aligned form needs GM + 1 limbs);
+// an integer operand of any width stands for its top GM limbs; a product keeps its top GM limbs,
+// its factors only read; results are valid records; nothing from limb GM up is written except by
+// the product, which clears up to l[max(GM, 9)].
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,36 +28,25 @@ CJD Fresh() {
   return r;
 }
 
-// The sum of two aligned operand values whose leading digits have the exponents mia and mib.
-Dec SumOf(const Dec& ta, std::int64_t mia, const Dec& tb, std::int64_t mib, bool subtract, int n) {
-  const Dec b = subtract ? fuzz::Negate(tb) : tb;
-  if (!fuzz::IsZero(ta) && !fuzz::IsZero(tb) && (mia - mib >= 4 * n || mib - mia >= 4 * n)) {
-    return mia > mib ? ta : b;
-  }
-  return fuzz::TruncateToLimbs(fuzz::Add(ta, b), n, 0);
-}
-
-// The product of two records' limb strings, kept to its top n limbs.
-Dec ProductOf(const CJD& a, const CJD& b, int n) {
-  const Dec va = fuzz::ValueOf(a, n), vb = fuzz::ValueOf(b, n);
+// The product of two values' limb strings (e the exponent of each lowest stored digit), kept to
+// its top n limbs.
+Dec ProductOf(const Dec& va, const Dec& vb, int n) {
   if (fuzz::IsZero(va) || fuzz::IsZero(vb)) return Dec{};
   return fuzz::TruncateToLimbs(fuzz::Multiply(va, vb), n, va.e + vb.e);
 }
 
-// Limbs in use after alignment: from the leading digit's limb down to the stored lowest digit's.
-std::int64_t AlignedLimbs(const CJD& r, int n) {
-  const std::int64_t low = std::int64_t{r.mi} - r.le10 + 1;
-  const std::int64_t count = fuzz::FloorDiv(r.mi, 4) - fuzz::FloorDiv(low, 4) + 1;
-  return count < n ? count : n;
+// An integer as the record operations take it: its top n limbs, truncated toward zero.
+Dec IntegerOperand(const mpz_class& v, int n) {
+  return fuzz::TruncateToLimbs(Dec{v, 0}, n, 0);
 }
 
-void CheckSums(const CJD& A, const CJD& B, std::int32_t e, int n) {
-  const Dec ta = fuzz::Aligned(A, n), tb = fuzz::Aligned(B, n);
+void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n) {
+  const Dec ta = fuzz::ValueOf(A, n), tb = fuzz::ValueOf(B, n);
   const std::string ops =
       " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
 
   for (const bool subtract : {false, true}) {
-    const Dec want = SumOf(ta, A.mi, tb, B.mi, subtract, n);
+    const Dec want = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(tb) : tb, n);
     const std::string name = subtract ? "minus" : "add";
     {  // a3 = a1 op a2
       CJD a = A, b = B, r = Fresh();
@@ -100,7 +89,7 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, int n) {
       } else {
         add(&a, &a, &r);
       }
-      const Dec self = SumOf(ta, A.mi, ta, A.mi, subtract, n);
+      const Dec self = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(ta) : ta, n);
       fuzz::RequireResult(r, n, self, name + "(a, a, r)" + ops, n);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, a, r): a" + ops);
       a = A;
@@ -111,13 +100,20 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, int n) {
       }
       fuzz::RequireResult(a, n, self, name + "(a, a, a)" + ops, n);
     }
-    {  // a1 op= an integer
+    {  // a1 op= an integer, 32 and 64 bits
       CJD a = A;
       const int f = subtract ? minus(&a, e) : (add(&a, e), a.f_);
-      const Dec de{mpz_class(e), 0};
-      const Dec want_e = SumOf(ta, A.mi, de, fuzz::DigitsOf(e) - 1, subtract, n);
+      const Dec de = IntegerOperand(mpz_class(e), n);
+      const Dec want_e = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(de) : de, n);
       fuzz::RequireResult(a, n, want_e, name + "(a, " + std::to_string(e) + ")" + ops, n);
       FUZZ_REQUIRE(f == a.f_, name + "(a, e) returned another sign than its result's" + ops);
+      CJD b = A;
+      const long long wide = w;
+      const int fw = subtract ? minus(&b, wide) : (add(&b, wide), b.f_);
+      const Dec dw = IntegerOperand(mpz_class(std::to_string(w)), n);
+      const Dec want_w = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(dw) : dw, n);
+      fuzz::RequireResult(b, n, want_w, name + "(a, " + std::to_string(w) + ")" + ops, n);
+      FUZZ_REQUIRE(fw == b.f_, name + "(a, w) returned another sign than its result's" + ops);
     }
   }
 }
@@ -127,7 +123,7 @@ void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
       " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
   const int cleared = (n > 9 ? n : 9) + 1;  // the product clears l[0] .. l[max(GM, 9)]
   const int sign = A.f_ != B.f_ ? 1 : 0;    // a zero product keeps the factors' sign rule
-  const Dec want = ProductOf(A, B, n);
+  const Dec want = ProductOf(fuzz::ValueOf(A, n), fuzz::ValueOf(B, n), n);
   {
     CJD a = A, b = B, r = Fresh();
     xxxx(&a, &b, &r);
@@ -144,12 +140,11 @@ void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
     fuzz::RequireResult(b, n, want, "xxxx(a, b, b)" + ops, cleared, sign);
     b = B;
     xxxx(&b, &b, &b);
-    fuzz::RequireResult(b, n, ProductOf(B, B, n), "xxxx(b, b, b)" + ops, cleared, 0);
+    const Dec vb = fuzz::ValueOf(B, n);
+    fuzz::RequireResult(b, n, ProductOf(vb, vb, n), "xxxx(b, b, b)" + ops, cleared, 0);
   }
   {
-    CJD c;
-    fuzhi(&c, e);
-    const Dec want_e = ProductOf(A, c, n);
+    const Dec want_e = ProductOf(fuzz::ValueOf(A, n), IntegerOperand(mpz_class(e), n), n);
     const int sign_e = A.f_ != (e < 0 ? 1 : 0) ? 1 : 0;
     CJD a = A, r = Fresh();
     xxxx(&a, e, &r);
@@ -172,7 +167,7 @@ void CheckComparison(const CJD& A, const CJD& B, int n) {
     FUZZ_REQUIRE(cmpcjd(&a, &a) == 0, "cmpcjd(a, a) is not 0" + ops);
     fuzz::RequireAlignedOperand(A, a, n, "cmpcjd(a, a): a" + ops);
   }
-  const Dec ta = fuzz::Aligned(A, n), tb = fuzz::Aligned(B, n);
+  const Dec ta = fuzz::ValueOf(A, n), tb = fuzz::ValueOf(B, n);
   CJD a = A, b = B;
   const int got = cmpcjd(&a, &b);
   fuzz::RequireAlignedOperand(A, a, n, "cmpcjd(a, b): a" + ops);
@@ -181,7 +176,7 @@ void CheckComparison(const CJD& A, const CJD& B, int n) {
   int want = fuzz::Compare(ta, tb);
   if (want == 0 && !fuzz::IsZero(ta)) {
     // Equal values: the record storing more limbs counts as larger in magnitude.
-    const std::int64_t la = AlignedLimbs(A, n), lb = AlignedLimbs(B, n);
+    const std::int64_t la = fuzz::AlignedLimbCount(A, n), lb = fuzz::AlignedLimbCount(B, n);
     const bool negative = sgn(ta.m) < 0;
     want = la == lb ? 0 : ((la > lb) != negative ? 1 : -1);
   }
@@ -200,11 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GM = n;
   const CJD A = fuzz::MakeRecord(bytes, n, 0);
   const CJD B = fuzz::MakeRecord(bytes, n, A.mi);
-  std::int32_t e = bytes.i32();
-  // An integer operand must fit the working length (three limbs hold any 32-bit value).
-  if (n < 3) e %= n == 1 ? 10000 : 100000000;
+  const std::int32_t e = bytes.i32();
+  const auto w = static_cast<std::int64_t>(std::uint64_t{bytes.u32()} << 32 | bytes.u32());
 
-  CheckSums(A, B, e, n);
+  CheckSums(A, B, e, w, n);
   CheckProducts(A, B, e, n);
   CheckComparison(A, B, n);
   GM = 40;

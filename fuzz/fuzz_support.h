@@ -204,6 +204,15 @@ inline Dec Multiply(const Dec& a, const Dec& b) {
   return Dec{a.m * b.m, a.e + b.e};
 }
 
+// a + b truncated toward zero to its top n limbs on the limb grid of the units digit, for any
+// distance between the two. The exact sum of values far apart would need as many digits as their
+// distance; instead an operand whose every digit lies more than 4n + 4 places below the other's
+// leading digit is replaced by a smaller one of the same sign. That changes nothing kept: with L
+// the other operand and U = 10^(lead(L) - 4n - 4), L is a multiple of U (its aligned form has at
+// most n + 1 limbs), so is the lowest kept unit, and both the operand and its replacement lie
+// strictly between 0 and U, so the two sums lie between the same two multiples of U, on L's side.
+inline Dec TruncatedSum(const Dec& a, const Dec& b, int n);
+
 // The value truncated toward zero to its top n limbs, on the limb grid whose limb k holds the
 // digits of weights 10^(anchor + 4k) .. 10^(anchor + 4k + 3).
 inline Dec TruncateToLimbs(const Dec& d, int n, std::int64_t anchor) {
@@ -214,6 +223,17 @@ inline Dec TruncateToLimbs(const Dec& d, int n, std::int64_t anchor) {
   mpz_class m;
   mpz_tdiv_q(m.get_mpz_t(), d.m.get_mpz_t(), Pow10(cut - d.e).get_mpz_t());
   return Dec{m, cut};
+}
+
+inline Dec TruncatedSum(const Dec& a, const Dec& b, int n) {
+  Dec x = a, y = b;
+  if (!IsZero(x) && !IsZero(y)) {
+    Dec& small = Lead(x) < Lead(y) ? x : y;
+    const Dec& large = Lead(x) < Lead(y) ? y : x;
+    const std::int64_t u = Lead(large) - 4 * n - 4;
+    if (Lead(small) + 1 <= u) small = Dec{mpz_class(sgn(small.m)), u - 2};
+  }
+  return TruncateToLimbs(Add(x, y), n, 0);
 }
 
 // The value of a record from its limbs below n and its mi, keeping the stored lowest digit: e is
@@ -339,26 +359,28 @@ inline CJD MakeRecord(Bytes& b, int n, std::int32_t near_mi) {
   return e;
 }
 
-// The value an operand holds after its alignment in place: unchanged, except that an operand
-// whose aligned form would need n + 1 limbs loses its lowest limb.
-inline Dec Aligned(const CJD& r, int n) {
-  return TruncateToLimbs(ValueOf(r, n), n, 0);
+// Limbs of the exact aligned form of a record: from the leading digit's limb down to the limb of
+// its lowest stored digit (0 for zero). A full-length record whose point is not on a limb boundary
+// needs n + 1.
+inline std::int64_t AlignedLimbCount(const CJD& r, int n) {
+  const Dec d = ValueOf(r, n);
+  if (IsZero(d)) return 0;
+  return FloorDiv(Lead(d), 4) - FloorDiv(d.e, 4) + 1;
 }
 
-// Checks an operand that an operation may align in place: valid, its value as aligned, f_ and
-// mi as they were, nothing from limb n up written.
+inline void RequireUnchanged(const CJD& before, const CJD& after, const std::string& what);
+
+// Checks an operand that an operation may align in place: valid, its value as it was, f_ and mi as
+// they were, nothing from limb n up written; an operand whose aligned form needs n + 1 limbs is
+// left exactly as it was.
 inline void RequireAlignedOperand(const CJD& before, const CJD& after, int n,
                                   const std::string& what) {
-  if (before.lew == 0 && after.lew == 0 && after.le10 != -4) {
-    // Aligning a zero whose mi is not 3 modulo 4 changes its le10 from -4: a known finding
-    // (Regression.DISABLED_AlignmentKeepsTheDigitCountOfZero); the rest is checked.
-    CJD copy = after;
-    copy.le10 = -4;
-    RequireValid(copy, n, what.c_str());
-  } else {
-    RequireValid(after, n, what.c_str());
+  if (AlignedLimbCount(before, n) > n) {
+    RequireUnchanged(before, after, what + " (its aligned form needs GM + 1 limbs)");
+    return;
   }
-  RequireValue(after, n, Aligned(before, n), what.c_str());
+  RequireValid(after, n, what.c_str());
+  RequireValue(after, n, ValueOf(before, n), what.c_str());
   FUZZ_REQUIRE(after.f_ == before.f_ && after.mi == before.mi, what + ": f_ or mi changed");
   for (int i = n; i < kRecordLimbs; ++i) {
     FUZZ_REQUIRE(after.l[i] == before.l[i], what + ": limb " + std::to_string(i) + " written");

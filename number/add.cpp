@@ -10,51 +10,65 @@ using cjd_detail::wrap32;
 
 namespace {
 
-// Fraction-limb count of an aligned record: the stored limbs below the limb that holds the units
-// digit, lew - floor((mi + 4) / 4); negative when the lowest limb lies above the units limb.
-std::int64_t fraction_limbs(const CJD* e, int n) {
+// Fraction-limb count of an aligned record with len limbs: the stored limbs below the limb that
+// holds the units digit, len - floor((mi + 4) / 4); negative when the lowest limb lies above the
+// units limb.
+std::int64_t fraction_limbs(const CJD* e, int len) {
   const std::int64_t q = std::int64_t{e->mi} + 4;
   const std::int64_t floor_q4 = q >= 0 ? q / 4 : -((-q + 3) / 4);
-  return clamp_count(e->lew, n) - floor_q4;
+  return len - floor_q4;
 }
 
-// The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2). Both operands are
-// aligned in place first (values unchanged); they are read before a3 is written, so a3 may be
-// either of them, and a1 may be aa2.
+// The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2), the exact sum of the
+// operands' values truncated toward zero to its top GM limbs on the limb grid of the units digit.
+// Both operands are aligned in place first (values unchanged), except one whose aligned form
+// needs GM + 1 limbs, which is left as it was and read from an aligned copy. They are read in full
+// before a3 is written, so a3 may be either of them, and a1 may be aa2.
 //
-// The operand with the smaller fraction-limb count moves up by the difference, so the units limbs
-// line up and the result takes the larger count p. The exact sum is formed over a wide limb grid,
-// brought to limbs of one sign, and, when it needs more than GM limbs, cut to its top GM limbs
-// (truncated toward zero; p falls by the limbs dropped). Only l[0] .. l[GM-1] and the fields of a3
-// are written.
+// The units limbs line up and the result takes the larger fraction-limb count p, less the limbs
+// that the truncation drops. A zero operand leaves the other's limbs where they are.
 void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
   const int n = record_length();
-  zhengli(a1);
-  if (aa2 != a1) zhengli(aa2);
-  // Aligned records count their limbs in use exactly.
-  const int len1 = clamp_count(a1->lew, n);
-  const int len2 = clamp_count(aa2->lew, n);
-  const std::int64_t ca = fraction_limbs(a1, n);
-  const std::int64_t cb = fraction_limbs(aa2, n);
+  CJD copy1, copy2;
+  const CJD* x = cjd_detail::align_operand(a1, n, &copy1);
+  const CJD* y = aa2 == a1 ? x : cjd_detail::align_operand(aa2, n, &copy2);
+  const int len1 = clamp_count(x->lew, n + 1);
+  const int len2 = clamp_count(y->lew, n + 1);
+  const std::int64_t ca = fraction_limbs(x, len1);
+  const std::int64_t cb = fraction_limbs(y, len2);
 
-  // Where each operand's limbs go on the grid: offset, or -1 for an operand left out.
+  // Grid positions: a limb at position k has the weight 10000^k. Each operand's limbs start at
+  // its offset from the lowest position in use; -1 leaves an operand out.
   int off1 = -1, off2 = -1;
   std::int64_t p;
+  // An operand wholly below every limb the result can keep only decides whether the exact sum
+  // lies a little above or below the other: a unit limb of its sign just below those limbs, at
+  // offset 0, gives the same truncated sum.
+  std::int32_t sticky = 0;
   if (len1 == 0 || len2 == 0) {
     // A zero leaves the other operand's limbs where they are (the division relies on this).
     p = len1 == 0 && len2 == 0 ? std::max(ca, cb) : (len1 == 0 ? cb : ca);
     if (len1 > 0) off1 = 0;
     if (len2 > 0) off2 = 0;
-  } else if (std::int64_t{a1->mi} - aa2->mi >= 4 * n || std::int64_t{aa2->mi} - a1->mi >= 4 * n) {
-    // The operand with the smaller exponent lies wholly below the working precision.
-    const bool first = a1->mi > aa2->mi;
-    p = first ? ca : cb;
-    (first ? off1 : off2) = 0;
   } else {
-    // Exponents less than 4 * GM apart keep both offsets below 2 * GM.
-    p = std::max(ca, cb);
-    off1 = static_cast<int>(p - ca);
-    off2 = static_cast<int>(p - cb);
+    const std::int64_t top1 = len1 - 1 - ca, top2 = len2 - 1 - cb;
+    // The sum's top limb is at most one below the larger operand's, so the kept limbs never reach
+    // below position top - n; the other operand is replaced when it lies below top - n - 1.
+    if (top2 < top1 - n - 1 || top1 < top2 - n - 1) {
+      const bool first = top1 > top2;
+      const std::int64_t top = first ? top1 : top2;
+      const std::int64_t c = first ? ca : cb;
+      p = -(top - n - 1);
+      (first ? off1 : off2) = static_cast<int>(p - c);
+      // The sign of the replaced operand's contribution comes from its limbs, as the sum's does.
+      const bool below_negative = first ? (y->l[len2 - 1] < 0) != subtract : x->l[len1 - 1] < 0;
+      sticky = below_negative ? -1 : 1;
+    } else {
+      // Tops at most n + 1 apart and at most n + 1 limbs each keep both offsets below 2n + 3.
+      p = std::max(ca, cb);
+      off1 = static_cast<int>(p - ca);
+      off2 = static_cast<int>(p - cb);
+    }
   }
 
   // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi). Aligned operands have
@@ -64,14 +78,15 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
   const int width = hi + 2;
   std::int32_t t[3 * kRecordLimbs + 2];
   for (int i = 0; i < width; ++i) t[i] = 0;
+  t[0] = sticky;
   if (off1 >= 0) {
-    for (int i = 0; i < len1; ++i) t[off1 + i] += a1->l[i];
+    for (int i = 0; i < len1; ++i) t[off1 + i] += x->l[i];
   }
   if (off2 >= 0) {
     if (subtract) {
-      for (int i = 0; i < len2; ++i) t[off2 + i] -= aa2->l[i];
+      for (int i = 0; i < len2; ++i) t[off2 + i] -= y->l[i];
     } else {
-      for (int i = 0; i < len2; ++i) t[off2 + i] += aa2->l[i];
+      for (int i = 0; i < len2; ++i) t[off2 + i] += y->l[i];
     }
   }
 

@@ -58,7 +58,10 @@ extern std::int32_t GM;
 int zu_wlen(const CJD* a1);
 // Decimal digits in the limbs in use: 4 * (limbs - 1) + digits of the top limb (-4 for zero).
 int zu_10len(const CJD* a1);
-// Assigns the integer a: clears l[0] .. l[max(GM, 9)], then writes the value exactly (not aligned).
+// Assigns the integer a: clears l[0] .. l[max(GM, 9)], then writes the value exactly, on the limb
+// grid of its units digit. A value longer than GM limbs (only possible below GM = 3) keeps its top
+// GM limbs, truncated toward zero, and the exponent of its leading digit. Other integer types,
+// 64-bit and unsigned ones included, are taken exactly by the forms at the end of this header.
 void fuzhi(CJD* e, std::int32_t a);
 // a^j by repeated multiplication (j >= 0) or repeated division by a (j < 0).
 double fang(double a, int j);
@@ -67,7 +70,9 @@ double fang(double a, int j);
 std::int32_t fang(std::int32_t a, int j);
 // Aligns the decimal point on a limb boundary, in place; the value is unchanged. When the aligned
 // form would need GM + 1 limbs, the lowest limb is dropped (the value is truncated below the
-// working precision) so that the record keeps at most GM limbs.
+// working precision) so that the record keeps at most GM limbs. The operations that align their
+// operands (add, minus, cmpcjd, printpoint, fprintpo) never lose that limb: they leave such an
+// operand as it was and work on an aligned copy.
 void zhengli(CJD* e);
 // The value as a double, from the top six limbs; f_ is not read.
 double turndbl(const CJD* e);
@@ -80,17 +85,21 @@ double turndbl(const CJD* e);
 void lewmove(const CJD* a1, int a, CJD* a2);
 // Negates the value in place: flips f_ and every limb of the working length.
 void minus(CJD* a1);
-// Three-way comparison of the values: 1, 0 or -1. Aligns both records in place first; a record
+// Three-way comparison of the values: 1, 0 or -1. Aligns both records in place first (a record
+// whose aligned form needs GM + 1 limbs is left as it was and compared with every digit); a record
 // storing more limbs counts as larger in magnitude than an equal value stored with fewer. The value
 // zero compares by value, whatever its stored flag and exponent.
 int cmpcjd(CJD* a1, CJD* a2);
 
 // ---- Addition and subtraction ---------------------------------------------------------------
-// The sums align their record operands in place (values unchanged). The result is the exact sum
-// whenever it fits GM limbs, else the sum truncated toward zero to its top GM limbs. When two
-// non-zero operands lie 4 * GM or more apart in exponent, the result is the one with the larger
-// exponent (the other is below the working precision). A zero operand leaves the other's limbs in
-// place. Results may alias operands.
+// The result is the exact sum of the operands' values, truncated toward zero to its top GM limbs
+// on the limb grid of the units digit, whatever the operands' distance: far apart with equal
+// signs that is the larger operand; with opposite signs it is that operand moved toward zero by
+// one unit of its lowest kept limb. The units limbs line up and the result keeps the finer of
+// the two operands' lowest limbs, as far as GM limbs allow; a zero operand leaves the other's
+// limbs in place. The sums align their record operands in place (values unchanged), except an
+// operand whose aligned form needs GM + 1 limbs, which is left as it was and read with every
+// digit. Results may alias operands.
 
 void add(CJD* a1, CJD* aa2, CJD* a3);  // a3 = a1 + aa2 (writes l[0] .. l[GM-1] and the fields)
 void add(CJD* a1, CJD* a2);            // a1 += a2
@@ -122,7 +131,8 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3);
 // ---- Text forms -----------------------------------------------------------------------------
 
 // Fixed-point form "#", sign, every stored digit, "(10^mi)#" on standard output. Aligns the record
-// in place (value unchanged). Zero prints "#+0.(10^0)#".
+// in place (value unchanged; a record whose aligned form needs GM + 1 limbs is left as it was and
+// printed with every digit). Zero prints "#+0.(10^0)#".
 void printpoint(CJD* e);
 // The same text on fp, followed by a line end.
 void fprintpo(std::FILE* fp, CJD* e);
@@ -165,14 +175,39 @@ int scanfsci(CharSource& in, std::FILE* out, CJD* a3);
 // The same on standard input and standard output.
 int scanfsci(CJD* a3);
 
-// ---- Forwarding for other integer types ------------------------------------------------------
-// Calls written with C++ long (or any other integer type) mean the 32-bit forms above; without
-// these, a long argument would be ambiguous between the integer and the double or pointer forms.
+// ---- Other integer types --------------------------------------------------------------------
+// Calls written with C++ long, long long, unsigned or any other integer type take the argument's
+// value exactly (up to five limbs for 64 bits); a value longer than the working length keeps its
+// top GM limbs, truncated toward zero. Without these, a long argument would be ambiguous between
+// the integer and the double or pointer forms.
 
 namespace cjd_detail {
 template <class T>
 using OtherInteger =
     std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, std::int32_t>, int>;
+
+// Assigns the integer with the given sign and magnitude, as fuzhi does for 32-bit values.
+void assign_integer(CJD* e, bool negative, std::uint64_t magnitude);
+
+template <class T>
+constexpr bool is_negative(T a) {
+  if constexpr (std::is_signed_v<T>) {
+    return a < 0;
+  } else {
+    return false;
+  }
+}
+// |a| in 64 bits; unsigned arithmetic makes the smallest signed value exact.
+template <class T>
+constexpr std::uint64_t magnitude_of(T a) {
+  return is_negative(a) ? 0 - static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
+}
+template <class T>
+CJD record_of(T a) {
+  CJD c;
+  assign_integer(&c, is_negative(a), magnitude_of(a));
+  return c;
+}
 }  // namespace cjd_detail
 
 template <class T, cjd_detail::OtherInteger<T> = 0>
@@ -181,23 +216,27 @@ inline std::int32_t fang(T a, int j) {
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline void fuzhi(CJD* e, T a) {
-  fuzhi(e, static_cast<std::int32_t>(a));
+  cjd_detail::assign_integer(e, cjd_detail::is_negative(a), cjd_detail::magnitude_of(a));
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline void add(CJD* a1, T e) {
-  add(a1, static_cast<std::int32_t>(e));
+  CJD c = cjd_detail::record_of(e);
+  add(a1, &c);
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline int minus(CJD* a1, T a2) {
-  return minus(a1, static_cast<std::int32_t>(a2));
+  CJD c = cjd_detail::record_of(a2);
+  return minus(a1, &c);
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline void xxxx(const CJD* a1, T e, CJD* a3) {
-  xxxx(a1, static_cast<std::int32_t>(e), a3);
+  const CJD c = cjd_detail::record_of(e);
+  xxxx(a1, &c, a3);
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline void xxxx(T e, const CJD* a2, CJD* a3) {
-  xxxx(static_cast<std::int32_t>(e), a2, a3);
+  const CJD c = cjd_detail::record_of(e);
+  xxxx(&c, a2, a3);
 }
 
 #endif  // CJD_NUMBER_CJD_H

@@ -39,30 +39,32 @@ void minus(CJD* a1) {
 
 int cmpcjd(CJD* a1, CJD* a2) {
   // Two aligned records with the same mi have the same number of digits in their top limbs, so
-  // their limbs line up group by group when read from the top.
-  zhengli(a1);
-  zhengli(a2);
+  // their limbs line up group by group when read from the top. An operand whose aligned form needs
+  // GM + 1 limbs is compared through an aligned copy, so that its last digit counts.
   const int n = record_length();
-  int i = clamp_count(a1->lew, n) - 1;
-  int j = clamp_count(a2->lew, n) - 1;
+  CJD copy1, copy2;
+  const CJD* x = cjd_detail::align_operand(a1, n, &copy1);
+  const CJD* y = a2 == a1 ? x : cjd_detail::align_operand(a2, n, &copy2);
+  int i = clamp_count(x->lew, n + 1) - 1;
+  int j = clamp_count(y->lew, n + 1) - 1;
 
   // The value zero has no limb to compare: it lies below every positive value and above every
   // negative one, whatever its stored sign flag and exponent.
   if (i < 0 || j < 0) {
-    const int s1 = i < 0 ? 0 : (a1->f_ == 1 ? -1 : 1);
-    const int s2 = j < 0 ? 0 : (a2->f_ == 1 ? -1 : 1);
+    const int s1 = i < 0 ? 0 : (x->f_ == 1 ? -1 : 1);
+    const int s2 = j < 0 ? 0 : (y->f_ == 1 ? -1 : 1);
     return s1 > s2 ? 1 : (s1 < s2 ? -1 : 0);
   }
 
-  if (a1->f_ != a2->f_) return a1->f_ == 0 ? 1 : -1;
-  const bool negative = a1->f_ == 1;
+  if (x->f_ != y->f_) return x->f_ == 0 ? 1 : -1;
+  const bool negative = x->f_ == 1;
 
-  const std::int64_t exp_diff = std::int64_t{a1->mi} - a2->mi;
+  const std::int64_t exp_diff = std::int64_t{x->mi} - y->mi;
   if (exp_diff != 0) return (exp_diff > 0) != negative ? 1 : -1;
 
   // Limbs carry their signs, so for negative operands their order is already the values' order.
   while (i >= 0 && j >= 0) {
-    if (a1->l[i] != a2->l[j]) return std::int64_t{a1->l[i]} > a2->l[j] ? 1 : -1;
+    if (x->l[i] != y->l[j]) return std::int64_t{x->l[i]} > y->l[j] ? 1 : -1;
     --i;
     --j;
   }

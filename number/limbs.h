@@ -98,6 +98,13 @@ inline void clear_limbs(std::int32_t* l, int from, int to) {
   for (int i = from; i < to; ++i) l[i] = 0;
 }
 
+// Aligns e for an operation that needs its exact value. When the aligned form fits the working
+// length n, e is aligned in place (as zhengli does) and returned. A full-length record whose point
+// is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and its aligned
+// form goes to scratch, which is returned. Either way the returned record's lew counts the limbs
+// of the aligned form (at most n + 1) and its le10 their digits.
+const CJD* align_operand(CJD* e, int n, CJD* scratch);
+
 }  // namespace cjd_detail
 
 #endif  // CJD_NUMBER_LIMBS_H

@@ -25,26 +25,29 @@ void write_point(TextOut& out, CJD* e) {
     out.put("#+0.(10^0)#");
     return;
   }
-  zhengli(e);
-  const int lew = clamp_count(e->lew, n);
-  const std::int64_t mi = e->mi;
+  // Every stored digit is shown: a record whose aligned form needs GM + 1 limbs is left as it was
+  // and printed from an aligned copy.
+  CJD copy;
+  const CJD* v = cjd_detail::align_operand(e, n, &copy);
+  const int lew = clamp_count(v->lew, n + 1);
+  const std::int64_t mi = v->mi;
   out.put('#');
-  out.put(e->f_ == 1 ? '-' : '+');
+  out.put(v->f_ == 1 ? '-' : '+');
   if (mi < 0) {
     out.put("0.");
     out.repeat('0', -mi - 1);
-    out.decimal(magnitude(e->l[lew - 1]));
-    for (int i = lew - 2; i >= 0; --i) out.four_digits(magnitude(e->l[i]));
+    out.decimal(magnitude(v->l[lew - 1]));
+    for (int i = lew - 2; i >= 0; --i) out.four_digits(magnitude(v->l[i]));
   } else {
     // Limbs below the units limb; the division truncates toward zero, as the form has always had.
     const std::int64_t a = lew - (mi + 4) / 4;
-    out.decimal(magnitude(e->l[lew - 1]));
+    out.decimal(magnitude(v->l[lew - 1]));
     for (std::int64_t i = lew - 2; i >= (a > 0 ? a : 0); --i) {
-      out.four_digits(magnitude(e->l[i]));
+      out.four_digits(magnitude(v->l[i]));
     }
-    if (std::int64_t{e->le10} - mi > 0) out.put('.');
-    for (std::int64_t i = a - 1; i >= 0; --i) out.four_digits(magnitude(e->l[i]));
-    out.repeat('0', mi - e->le10 + 1);
+    if (std::int64_t{v->le10} - mi > 0) out.put('.');
+    for (std::int64_t i = a - 1; i >= 0; --i) out.four_digits(magnitude(v->l[i]));
+    out.repeat('0', mi - v->le10 + 1);
   }
   out.put("(10^");
   out.decimal(mi);

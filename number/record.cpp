@@ -23,17 +23,31 @@ int zu_10len(const CJD* a1) {
   return cjd_detail::digit_string_length(b, b > 0 ? a1->l[b - 1] : 0);
 }
 
-void fuzhi(CJD* e, std::int32_t a) {
-  // Up to l[max(GM, 9)]: the three limbs of a 32-bit value must be clear even at a small GM.
-  cjd_detail::clear_limbs(e->l, 0, std::max(record_length(), 9) + 1);
-  e->f_ = a < 0 ? 1 : 0;
-  // Truncating division gives a negative value negated limbs; |l[2]| <= 21.
-  e->l[2] = a / 100000000;
-  e->l[1] = (a / kBase) % kBase;
-  e->l[0] = a % kBase;
-  e->mi = digit_count(a) - 1;
+void cjd_detail::assign_integer(CJD* e, bool negative, std::uint64_t magnitude) {
+  const int n = record_length();
+  // Up to l[max(GM, 9)]: the limbs of a 64-bit value must be clear even at a small GM.
+  clear_limbs(e->l, 0, std::max(n, 9) + 1);
+  // Five limbs hold every 64-bit magnitude (at most 20 digits).
+  constexpr int kIntegerLimbs = 5;
+  std::int32_t limbs[kIntegerLimbs] = {};
+  int count = 0;
+  for (std::uint64_t m = magnitude; m != 0; m /= kBase)
+    limbs[count++] = static_cast<std::int32_t>(m % kBase);
+  // A value longer than the working length keeps its top GM limbs (truncated toward zero); its
+  // exponent is that of the whole value.
+  const int drop = count > n ? count - n : 0;
+  for (int i = drop; i < count; ++i) e->l[i - drop] = negative ? -limbs[i] : limbs[i];
+  e->f_ = negative && magnitude != 0 ? 1 : 0;
+  e->mi = count > 0 ? 4 * (count - 1) + digit_count(limbs[count - 1]) - 1 : -1;
   e->lew = zu_wlen(e);
   e->le10 = zu_10len(e);
+}
+
+void fuzhi(CJD* e, std::int32_t a) {
+  // The magnitude in unsigned arithmetic, so that INT32_MIN needs no negation in 32 bits.
+  const std::uint64_t m =
+      a < 0 ? 0 - static_cast<std::uint64_t>(std::int64_t{a}) : static_cast<std::uint64_t>(a);
+  cjd_detail::assign_integer(e, a < 0, m);
 }
 
 namespace {
@@ -96,48 +110,91 @@ std::int32_t fang(std::int32_t a, int j) {
   return 0;
 }
 
-void zhengli(CJD* e) {
-  const int n = record_length();
+namespace cjd_detail {
+
+// The aligned form of e with every stored digit kept, in t[0 .. count-1] (count <= n + 1, since
+// the shift adds at most three digits to at most n limbs); returns count and the digit shift s.
+// t needs room for kRecordLimbs + 2 values.
+static int aligned_digits(const CJD* e, int n, std::int64_t* t, int* shift) {
   const int stored = clamp_count(e->lew, n);
   const int a = stored > 0 ? digit_count(e->l[stored - 1]) : 0;
   // The lowest stored digit has the exponent mi + 1 - le10; a shift of s digits brings it onto a
   // multiple of 4. Computed from the top limb's digits, which the stored le10 may not match.
   const int s = static_cast<int>(((std::int64_t{e->mi} + 1 - a) % 4 + 4) % 4);
-  const int in_use = limbs_in_use(e->l, n);
-  const int used = in_use > stored ? in_use : stored;
+  const int used = std::max(limbs_in_use(e->l, n), stored);
+  // Work in 64 bits: a limb of a hand-written record may exceed four digits, and its product with
+  // c must not overflow. Limbs above the stored count are recounted, not scaled.
+  const std::int64_t c = fang(std::int32_t{10}, s);
+  for (int i = 0; i < used; ++i) t[i] = i < stored ? e->l[i] * c : e->l[i];
+  t[used] = 0;
+  t[used + 1] = 0;
+  carry_pass(t, 0, used + 1);
+  int top = used + 2;
+  while (top > 0 && t[top - 1] == 0) --top;
+  *shift = s;
+  return top;
+}
 
+// True when e is aligned with limbs of at most four digits: alignment would change nothing but the
+// count. This is the common case for every operand seen twice.
+static bool already_aligned(const CJD* e, int n, int in_use) {
+  const int stored = clamp_count(e->lew, n);
+  const int a = stored > 0 ? digit_count(e->l[stored - 1]) : 0;
+  if ((std::int64_t{e->mi} + 1 - a) % 4 != 0) return false;
+  return !any_wide_limb(e->l, std::max(in_use, stored));
+}
+
+const CJD* align_operand(CJD* e, int n, CJD* scratch) {
+  const int in_use = limbs_in_use(e->l, n);
   // The value zero has no digit to align: it keeps the counts of zero whatever its exponent.
+  if (in_use == 0) {
+    e->lew = 0;
+    e->le10 = -4;
+    return e;
+  }
+  if (already_aligned(e, n, in_use)) {
+    e->lew = in_use;
+    return e;
+  }
+  std::int64_t t[kRecordLimbs + 2];
+  int s = 0;
+  const int count = aligned_digits(e, n, t, &s);
+  // A full-length record whose point is not on a limb boundary needs one limb more than the
+  // working length: it is left as it was, and the aligned copy goes to scratch.
+  CJD* out = count > n ? scratch : e;
+  if (out != e) {
+    out->f_ = e->f_;
+    out->mi = e->mi;
+  }
+  for (int i = 0; i < count; ++i) out->l[i] = static_cast<std::int32_t>(t[i]);
+  if (out == e) clear_limbs(e->l, count, n);
+  out->le10 = wrap32(std::int64_t{e->le10} + s);
+  out->lew = count;
+  return out;
+}
+
+}  // namespace cjd_detail
+
+void zhengli(CJD* e) {
+  const int n = record_length();
+  const int in_use = limbs_in_use(e->l, n);
   if (in_use == 0) {
     e->lew = 0;
     e->le10 = -4;
     return;
   }
-
-  // Already aligned, with limbs of at most four digits: the carry pass would change nothing, and
-  // only the count is taken afresh. This is the common case for every operand seen twice.
-  if (s == 0) {
-    if (!cjd_detail::any_wide_limb(e->l, used)) {
-      e->lew = in_use;
-      return;
-    }
+  if (cjd_detail::already_aligned(e, n, in_use)) {
+    e->lew = in_use;
+    return;
   }
-
-  // Work in 64 bits: a limb of a hand-written record may exceed four digits, and its product with
-  // c must not overflow. Limbs above the stored count are recounted, not scaled.
-  const std::int64_t c = fang(std::int32_t{10}, s);
   std::int64_t t[kRecordLimbs + 2];
-  for (int i = 0; i < used; ++i) t[i] = i < stored ? e->l[i] * c : e->l[i];
-  t[used] = 0;
-  t[used + 1] = 0;
-  cjd_detail::carry_pass(t, 0, used + 1);
-
-  // The carry may need a limb above the working length: drop the lowest limbs instead, so that
-  // the leading digits are always kept and the record keeps at most GM limbs.
-  int top = used + 2;
-  while (top > 0 && t[top - 1] == 0) --top;
-  const int drop = top > n ? top - n : 0;
+  int s = 0;
+  const int count = cjd_detail::aligned_digits(e, n, t, &s);
+  // The record holds at most GM limbs: when the aligned form needs one more, the lowest limb is
+  // dropped, so that the leading digits are always kept.
+  const int drop = count > n ? count - n : 0;
   for (int i = 0; i < n; ++i)
-    e->l[i] = i + drop < used + 2 ? static_cast<std::int32_t>(t[i + drop]) : 0;
+    e->l[i] = i + drop < count ? static_cast<std::int32_t>(t[i + drop]) : 0;
   e->le10 = wrap32(std::int64_t{e->le10} + s - 4 * drop);
   e->lew = zu_wlen(e);
 }

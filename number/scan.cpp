@@ -61,7 +61,8 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
     groups[count++] = value;
     if (c == EOF) return Outcome::kEnd;
     if (c == 'e' || c == 'E') break;
-    if (c == '\n') return Outcome::kRefused;  // the number must end with its exponent
+    // The number must end with its exponent; a carriage return ends the line as a newline does.
+    if (c == '\n' || c == '\r') return Outcome::kRefused;
     // Any other character separates this group from the next.
   }
 
@@ -105,15 +106,16 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
 //   number   := ws* first (sep ws* group)* mark ws* exponent
 //   first    := ['-' | '+'] digit{1,4}        a first group of 0 stands alone
 //   group    := digit{1,4}                    at most GM groups in all
-//   sep      := any character but 'e', 'E' and a newline, directly after a group
+//   sep      := any character but 'e', 'E', a newline and a carriage return, directly after a
+//               group
 //   mark     := 'e' | 'E', directly after the last group
 //   exponent := ['-' | '+'] digit+            at most kMaxTypedExponent in magnitude
 //
 // The digit string is the first group's digits followed by four digits for every later group
 // (missing ones are leading zeros); its first digit has the weight 10^exponent. Whatever does not
-// fit, a newline directly after a group included, is answered with "error! input again:", the
-// rest of that line is dropped and the whole number is read again. What follows the exponent's
-// digits stays unread.
+// fit, a line end ("\n" or "\r\n") directly after a group included, is answered with "error! input
+// again:", the rest of that line is dropped and the whole number is read again. What follows the
+// exponent's digits stays unread.
 int scanfsci(CharSource& in, std::FILE* out, CJD* a3) {
   for (;;) {
     int last = EOF;

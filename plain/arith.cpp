@@ -4,6 +4,7 @@
 #include "number/limbs.h"
 #include "plain/plain.h"
 
+using cjd_detail::clear_limbs;
 using cjd_detail::digit_count;
 using cjd_detail::limbs_in_use;
 using cjd_detail::plain_length;
@@ -41,6 +42,16 @@ void fuzhi(std::int32_t* e, std::int32_t a) {
   e[2] = a / 100000000;
   e[1] = (a / kBase) % kBase;
   e[0] = a % kBase;
+}
+
+void cjd_detail::assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude) {
+  clear_limbs(e, 0, plain_length());
+  constexpr std::uint64_t kThreeLimbs = std::uint64_t{kBase} * kBase * kBase;
+  const std::uint64_t m = magnitude % kThreeLimbs;
+  const std::int32_t sign = negative ? -1 : 1;
+  e[2] = sign * static_cast<std::int32_t>(m / (std::uint64_t{kBase} * kBase));
+  e[1] = sign * static_cast<std::int32_t>(m / kBase % kBase);
+  e[0] = sign * static_cast<std::int32_t>(m % kBase);
 }
 
 void add(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {

@@ -62,22 +62,37 @@ void printsci(const std::int32_t* e);
 int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3);
 int scanfsci(std::int32_t* a3);
 
-// ---- Forwarding for other integer types ------------------------------------------------------
+// ---- Other integer types --------------------------------------------------------------------
+// Plain arrays take an integer in three limbs, whatever its type: a value of another integer type
+// (C++ long, long long, unsigned, ...) is exact up to 999999999999 in magnitude; a wider one keeps
+// its low twelve digits (its value modulo 10^12, as the arrays' arithmetic is modular), never a
+// value narrowed to 32 bits. A divisor outside 1 .. INT32_MAX is refused as a divisor of 0 is.
+
+namespace cjd_detail {
+// e[0 .. GM-1] cleared, then the low twelve digits of the magnitude in e[0], e[1], e[2], negated
+// for a negative value (as the 32-bit assignment writes one).
+void assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude);
+}  // namespace cjd_detail
+
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline void fuzhi(std::int32_t* e, T a) {
-  fuzhi(e, static_cast<std::int32_t>(a));
+  cjd_detail::assign_plain_integer(e, cjd_detail::is_negative(a), cjd_detail::magnitude_of(a));
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline void xxxx(const std::int32_t* a1, T e, std::int32_t* a3) {
-  xxxx(a1, static_cast<std::int32_t>(e), a3);
+  std::int32_t a2[kRecordLimbs] = {};
+  fuzhi(a2, e);
+  xxxx(a1, a2, a3);
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline std::int32_t xchu(std::int32_t* a1, T a2, std::int32_t* a3) {
-  return xchu(a1, static_cast<std::int32_t>(a2), a3);
+  const bool fits = !cjd_detail::is_negative(a2) && cjd_detail::magnitude_of(a2) <= INT32_MAX;
+  return xchu(a1, fits ? static_cast<std::int32_t>(a2) : std::int32_t{0}, a3);
 }
 template <class T, cjd_detail::OtherInteger<T> = 0>
 inline std::int32_t xchu(std::int32_t* a1, T a2, std::int32_t* a3, int c) {
-  return xchu(a1, static_cast<std::int32_t>(a2), a3, c);
+  const bool fits = !cjd_detail::is_negative(a2) && cjd_detail::magnitude_of(a2) <= INT32_MAX;
+  return xchu(a1, fits ? static_cast<std::int32_t>(a2) : std::int32_t{0}, a3, c);
 }
 
 #endif  // CJD_PLAIN_PLAIN_H

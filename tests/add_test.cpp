@@ -52,20 +52,15 @@ mpq_class TruncateToLimb(const mpq_class& v, long lowest) {
   return mpq_class(whole) * unit;
 }
 
-// The value a record holds once aligned: its top GM limbs on the limb grid of the units digit.
-mpq_class AlignedValue(const CJD& e, int gm) {
-  const mpq_class v = ValueOf(e);
-  if (v == 0) return v;
-  return TruncateToLimb(v, FloorDiv4(LeadingExponent(v)) - gm + 1);
-}
-
-// Index of the lowest limb of the aligned form (the weight of that limb is 10000^index); for a
-// zero record the index that its fraction-limb count gives, -(lew - floor((mi + 4) / 4)).
-int AlignedLowestLimb(const CJD& e, int gm) {
+// Positions of the lowest and the top limb of a record's exact aligned form (the weight of the
+// limb at position k is 10000^k); for a zero record the lowest position that its fraction-limb
+// count gives, floor((mi + 4) / 4), and no top.
+int LowestLimb(const CJD& e) {
   if (ValueOf(e) == 0) return FloorDiv4(std::int64_t{e.mi} + 4);
-  const int top = FloorDiv4(e.mi);
-  const int low = FloorDiv4(std::int64_t{e.mi} - e.le10 + 1);
-  return top - low + 1 > gm ? top - gm + 1 : low;
+  return FloorDiv4(std::int64_t{e.mi} - e.le10 + 1);
+}
+int AlignedLimbs(const CJD& e) {
+  return ValueOf(e) == 0 ? 0 : FloorDiv4(e.mi) - LowestLimb(e) + 1;
 }
 
 // The record invariants, counted independently of the library.
@@ -90,30 +85,20 @@ int AlignedLowestLimb(const CJD& e, int gm) {
 }
 
 // Checks a sum or difference x + y or x - y of the records x and y (as they were before the
-// call) against the exact value: the units limbs line up and the result takes the larger
-// fraction-limb count; a zero operand leaves the other as it is; of two non-zero operands
-// 4 * GM or more apart in exponent the one with the larger exponent is the result; a result
-// longer than GM limbs is truncated toward zero to its top GM limbs. The operands are those of
-// the alignment, which at the limit of the working length drops an operand's lowest limb.
+// call) against exact arithmetic: the exact sum of the two values, truncated toward zero to its
+// top GM limbs on the limb grid of the units digit. The result's lowest limb is the lower of the
+// operands' lowest limbs (a zero operand leaves the other's), raised as far as the truncation
+// needs.
 ::testing::AssertionResult SumIsRight(const CJD& x, const CJD& y, bool subtract, const CJD& got) {
   const int gm = GM;
-  const mpq_class vx = AlignedValue(x, gm);
-  const mpq_class vy = subtract ? mpq_class(-AlignedValue(y, gm)) : AlignedValue(y, gm);
-  const int lx = AlignedLowestLimb(x, gm), ly = AlignedLowestLimb(y, gm);
-  mpq_class want;
-  int low;  // lowest limb of the result
-  if (vx == 0 || vy == 0) {
-    want = vx + vy;
-    low = vx == 0 && vy == 0 ? std::min(lx, ly) : (vx == 0 ? ly : lx);
-  } else if (std::abs(std::int64_t{x.mi} - y.mi) >= 4 * gm) {
-    want = x.mi > y.mi ? vx : vy;
-    low = x.mi > y.mi ? lx : ly;
-  } else {
-    const mpq_class exact = vx + vy;
-    low = std::min(lx, ly);
-    if (exact != 0) low = std::max(low, FloorDiv4(LeadingExponent(exact)) - gm + 1);
-    want = TruncateToLimb(exact, low);
-  }
+  const mpq_class vx = ValueOf(x);
+  const mpq_class vy = subtract ? mpq_class(-ValueOf(y)) : ValueOf(y);
+  const mpq_class exact = vx + vy;
+  const int lx = LowestLimb(x), ly = LowestLimb(y);
+  int low = vx == 0 ? ly : (vy == 0 ? lx : std::min(lx, ly));
+  if (vx == 0 && vy == 0) low = std::min(lx, ly);
+  if (exact != 0) low = std::max(low, FloorDiv4(LeadingExponent(exact)) - gm + 1);
+  const mpq_class want = TruncateToLimb(exact, low);
   const ::testing::AssertionResult valid = Valid(got, gm);
   if (!valid) return ::testing::AssertionFailure() << valid.message() << " in " << Show(got);
   if (ValueOf(got) != want) {
@@ -127,7 +112,8 @@ int AlignedLowestLimb(const CJD& e, int gm) {
   return ::testing::AssertionSuccess();
 }
 
-// An operand after the call: the same value in aligned form (or its top GM limbs), same flag.
+// An operand after the call: the same value in aligned form, same flag; or, when its aligned form
+// needs GM + 1 limbs, exactly the record it was.
 ::testing::AssertionResult OperandKept(const CJD& before, const CJD& after) {
   const int gm = GM;
   if (ValueOf(before) == 0) {
@@ -136,11 +122,12 @@ int AlignedLowestLimb(const CJD& e, int gm) {
     want.le10 = after.le10;
     return SameRecord(want, after);
   }
-  if (ValueOf(after) != AlignedValue(before, gm)) {
+  if (AlignedLimbs(before) > gm) return Untouched(before, after);
+  if (ValueOf(after) != ValueOf(before)) {
     return ::testing::AssertionFailure() << "operand " << Show(before) << " became " << Show(after);
   }
   if (after.f_ != before.f_ || after.mi != before.mi ||
-      std::int64_t{after.mi} - after.le10 + 1 != 4 * std::int64_t{AlignedLowestLimb(before, gm)}) {
+      std::int64_t{after.mi} - after.le10 + 1 != 4 * std::int64_t{LowestLimb(before)}) {
     return ::testing::AssertionFailure()
            << "operand " << Show(before) << " not aligned as " << Show(after);
   }
@@ -282,19 +269,53 @@ TEST(Add, SmallWorkingLength) {
   for (const Row& row : kRows) ExpectEveryForm(row);
 }
 
-TEST(Add, FarApartOperandsGiveTheOneWithTheLargerExponent) {
+TEST(Add, FarApartOperandsFollowTheSameRule) {
   const Row kRows[] = {
-      {40, Int(1), '+', Rec(0, {1}, 160, 1, 1), Rec(0, {1}, 160, 1, 1)},
-      {40, Rec(0, {1}, 160, 1, 1), '+', Int(1), Rec(0, {1}, 160, 1, 1)},
-      {40, Int(1), '-', Rec(0, {1}, 160, 1, 1), Rec(1, {-1}, 160, 1, 1)},
-      {40, Rec(0, {1}, 160, 1, 1), '-', Int(1), Rec(0, {1}, 160, 1, 1)},
-      {40, Int(-3), '-', Rec(1, {-25}, 170, 1, 2), Rec(0, {250}, 170, 1, 3)},
-      {40, Rec(1, {-25}, -170, 1, 2), '+', Int(7), Int(7)},
-      {40, kSmall, '+', Rec(0, {1}, 151, 1, 1), Rec(0, {1000}, 151, 1, 4)},
-      {4, Rec(0, {1}, 16, 1, 1), '+', Int(-1), Rec(0, {1}, 16, 1, 1)},
-      {4, Int(-1), '-', Rec(0, {1}, 16, 1, 1), Rec(1, {-1}, 16, 1, 1)},
+      // Equal signs: the larger operand, its limbs down to the lowest the result keeps.
+      {40, Int(1), '+', Rec(0, {1}, 160, 1, 1), FortyLimbs(0, 1, 160, 157)},
+      {40, Rec(0, {1}, 160, 1, 1), '+', Int(1), FortyLimbs(0, 1, 160, 157)},
+      // Opposite signs: one unit of the lowest kept limb toward zero, which may lower the leading
+      // digit: 10^160 - 1 is forty limbs of 9999.
+      {40, Int(1), '-', Rec(0, {1}, 160, 1, 1), FortyNines(9999, 159, 160, true)},
+      {40, Rec(0, {1}, 160, 1, 1), '-', Int(1), FortyNines(9999, 159, 160, false)},
+      {40, Int(-3), '-', Rec(1, {-25}, 170, 1, 2), FortyNines(249, 170, 159, false)},
+      {40, Rec(1, {-25}, -170, 1, 2), '+', Int(7), FortyNines(6, 0, 157, false)},
+      {40, kSmall, '+', Rec(0, {1}, 151, 1, 1), FortyNines(999, 150, 159, false)},
+      {4, Rec(0, {1}, 16, 1, 1), '+', Int(-1), Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16)},
+      {4, Int(-1), '-', Rec(0, {1}, 16, 1, 1), Rec(1, {0, 0, 0, -1}, 16, 4, 13)},
+      {4, Rec(0, {1}, 16, 1, 1), '+', Rec(1, {-1}, -1, 1, 1),
+       Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16)},
+      {4, Rec(0, {1}, 20, 1, 1), '-', Int(5), Rec(0, {9999, 9999, 9999, 9999}, 19, 4, 16)},
       {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), '+', Rec(0, {9}, -1, 1, 1),
        Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), '-', Rec(0, {9}, -1, 1, 1),
+       Rec(0, {3455, 9012, 5678, 1234}, 15, 4, 16)},
+      // Exponents a million apart.
+      {4, Rec(0, {1}, 1000000, 1, 1), '-', Int(1), Rec(0, {9999, 9999, 9999, 9999}, 999999, 4, 16)},
+      {4, Rec(0, {1}, 1000000, 1, 1), '+', Int(1), Rec(0, {0, 0, 0, 1}, 1000000, 4, 13)},
+      {4, Rec(1, {-7}, -1000000, 1, 1), '+', Int(2), Rec(0, {9999, 9999, 9999, 1}, 0, 4, 13)},
+  };
+  for (const Row& row : kRows) ExpectEveryForm(row);
+}
+
+TEST(Add, FullLengthRecordsKeepEveryDigit) {
+  // At GM = 4, 12345678901234560 and 12345678901234590: four limbs each, but their aligned forms
+  // need five. They are read with every digit and left as they were.
+  const CJD x = Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16);
+  const CJD y = Rec(0, {3459, 9012, 5678, 1234}, 16, 4, 16);
+  CJD neg_y = y;
+  minus(&neg_y);
+  const Row kRows[] = {
+      {4, x, '-', y, Rec(1, {-30}, 1, 1, 2)},
+      {4, y, '-', x, Rec(0, {30}, 1, 1, 2)},
+      {4, x, '+', neg_y, Rec(1, {-30}, 1, 1, 2)},
+      {4, x, '-', x, Rec(0, {}, -5, 0, -4)},
+      // 24691357802469150, cut to its top four limbs.
+      {4, x, '+', y, Rec(0, {246, 3578, 4691, 2}, 16, 4, 13)},
+      // The exact value, then its top four limbs: 12345678901230000.
+      {4, x, '-', kHalf, Rec(0, {123, 6789, 2345, 1}, 16, 4, 13)},
+      {4, x, '+', Int(0), Rec(0, {123, 6789, 2345, 1}, 16, 4, 13)},
+      {4, x, '-', Rec(0, {1}, 4, 1, 1), Rec(0, {122, 6789, 2345, 1}, 16, 4, 13)},
   };
   for (const Row& row : kRows) ExpectEveryForm(row);
 }
@@ -397,10 +418,13 @@ TEST(Add, IntegerForms) {
       {40, kHalf, '+', 0, Rec(0, {5000}, -1, 1, 4)},
       {40, kHalf, '-', 1, Rec(1, {-5000}, -1, 1, 4)},
       {40, kSmall, '+', 1, Rec(0, {9000, 5657, 7978, 9999, 9999}, -1, 5, 20)},
-      {40, Rec(0, {1}, 160, 1, 1), '-', 1, Rec(0, {1}, 160, 1, 1)},
+      {40, Rec(0, {1}, 160, 1, 1), '-', 1, FortyNines(9999, 159, 160, false)},
       {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), '+', 1,
        Rec(0, {3457, 9012, 5678, 1234}, 15, 4, 16)},
-      {4, Rec(0, {1}, 16, 1, 1), '-', 1, Rec(0, {1}, 16, 1, 1)},
+      {4, Rec(0, {1}, 16, 1, 1), '-', 1, Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16)},
+      // At GM = 1 an integer keeps its top limb: 5 + 12345 is 5 + 10000.
+      {1, Int(5), '+', 12345, Rec(0, {1}, 4, 1, 1)},
+      {2, Int(0), '-', INT32_MIN, Rec(0, {4748, 21}, 9, 2, 6)},
       {4, Rec(0, {1}, 15, 1, 1), '-', 1, Rec(0, {9999, 9999, 9999, 999}, 14, 4, 15)},
   };
   for (const IntRow& row : kRows) {
@@ -413,7 +437,7 @@ TEST(Add, IntegerForms) {
       add(&x, row.e);
     }
     EXPECT_TRUE(SameRecord(row.want, x));
-    EXPECT_TRUE(SumIsRight(row.x, Int(row.e), row.op == '-', x));
+    EXPECT_TRUE(SumIsRight(row.x, IntegerRecord(row.e), row.op == '-', x));
     // Written with C++ long, as callers of the record operations do.
     CJD y = row.x;
     if (row.op == '-') {
@@ -455,7 +479,8 @@ CJD RandomRecord(std::mt19937& rng, int gm, std::int32_t mi) {
   return e;
 }
 
-// A second operand for x: often close to it in exponent or value, sometimes 4 * GM apart.
+// A second operand for x: often close to it in exponent or value, often about GM limbs apart
+// (where the far operand stops counting), sometimes very far apart; either sign.
 CJD Partner(std::mt19937& rng, int gm, const CJD& x) {
   std::uniform_int_distribution<int> pick(0, 99);
   const int how = pick(rng);
@@ -468,10 +493,12 @@ CJD Partner(std::mt19937& rng, int gm, const CJD& x) {
   std::int32_t delta;
   if (how < 55) {
     delta = pick(rng) % 17 - 8;
-  } else if (how < 85) {
+  } else if (how < 75) {
     delta = std::uniform_int_distribution<std::int32_t>(-4 * gm, 4 * gm)(rng);
+  } else if (how < 95) {
+    delta = (4 * gm + pick(rng) % 17 - 4) * (pick(rng) < 50 ? 1 : -1);
   } else {
-    delta = (4 * gm + pick(rng) % 5 - 2) * (pick(rng) < 50 ? 1 : -1);
+    delta = std::uniform_int_distribution<std::int32_t>(-3000, 3000)(rng);
   }
   return RandomRecord(rng, gm, x.mi + delta);
 }
@@ -543,7 +570,25 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
           } else {
             add(&a, e);
           }
-          ASSERT_TRUE(SumIsRight(x, Int(e), sub, a)) << "integer " << e;
+          ASSERT_TRUE(SumIsRight(x, IntegerRecord(e), sub, a)) << "integer " << e;
+        }
+        {  // 64-bit integers, signed and unsigned, taken exactly
+          const auto wide = static_cast<std::int64_t>(
+              std::uniform_int_distribution<std::uint64_t>()(rng) >> (pick(rng) % 64));
+          const std::int64_t se = pick(rng) < 50 ? wide : -wide;
+          const std::uint64_t ue = std::uniform_int_distribution<std::uint64_t>()(rng);
+          CJD a = x, b = x;
+          if (sub) {
+            ASSERT_EQ(minus(&a, se), a.f_);
+            ASSERT_EQ(minus(&b, ue), b.f_);
+          } else {
+            add(&a, se);
+            add(&b, ue);
+          }
+          ASSERT_TRUE(SumIsRight(x, IntegerRecord(mpz_class(std::to_string(se))), sub, a))
+              << "integer " << se;
+          ASSERT_TRUE(SumIsRight(x, IntegerRecord(mpz_class(std::to_string(ue))), sub, b))
+              << "integer " << ue;
         }
       }
     }

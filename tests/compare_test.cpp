@@ -1,6 +1,7 @@
 // Shift by whole limbs, negation in place and the three-way comparison of values.
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "support.h"
 
@@ -145,9 +146,20 @@ TEST(Cmpcjd, ComparesValuesAndAlignsBothOperands) {
       {40, zero, zero, 0, zero, zero},
       {40, zero, Rec(0, {5}, 1000, 1, 1), -1, zero, Rec(0, {5}, 1000, 1, 1)},
       {40, zero, Rec(0, {5}, 999, 1, 1), -1, zero, Rec(0, {5000}, 999, 1, 4)},
-      // At GM = 4 an operand whose alignment needs a fifth limb drops its lowest limb.
-      {4, Rec(0, {3970, 348, 4321, 1234}, 16, 4, 16), Rec(0, {3483, 3210, 2344, 1}, 16, 4, 13), 0,
-       Rec(0, {3483, 3210, 2344, 1}, 16, 4, 13), Rec(0, {3483, 3210, 2344, 1}, 16, 4, 13)},
+      // At GM = 4 an operand whose aligned form needs a fifth limb is compared with every digit
+      // and left exactly as it was: 12344321034839700 against 12344321034830000.
+      {4, Rec(0, {3970, 348, 4321, 1234}, 16, 4, 16), Rec(0, {3483, 3210, 2344, 1}, 16, 4, 13), 1,
+       Rec(0, {3970, 348, 4321, 1234}, 16, 4, 16), Rec(0, {3483, 3210, 2344, 1}, 16, 4, 13)},
+      // 12345678901234560 against 12345678901234590: only the last digit differs.
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16), Rec(0, {3459, 9012, 5678, 1234}, 16, 4, 16),
+       -1, Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16),
+       Rec(0, {3459, 9012, 5678, 1234}, 16, 4, 16)},
+      {4, Rec(1, {-3459, -9012, -5678, -1234}, 16, 4, 16),
+       Rec(1, {-3456, -9012, -5678, -1234}, 16, 4, 16), -1,
+       Rec(1, {-3459, -9012, -5678, -1234}, 16, 4, 16),
+       Rec(1, {-3456, -9012, -5678, -1234}, 16, 4, 16)},
+      {4, Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16), Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16),
+       0, Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16), Rec(0, {3456, 9012, 5678, 1234}, 16, 4, 16)},
       {4, Rec(0, {5678, 1234}, 3, 2, 8), Rec(0, {5679, 1234}, 3, 2, 8), -1,
        Rec(0, {5678, 1234}, 3, 2, 8), Rec(0, {5679, 1234}, 3, 2, 8)},
   };
@@ -200,8 +212,8 @@ TEST(Cmpcjd, PropertyAgreesWithExactComparison) {
     int equal_values = 0;
     // A comparison is cheap: a third more cases than the other property tests.
     for (int iter = 0; iter < run.iterations * 4 / 3; ++iter) {
-      // Digit strings whose aligned form fits the working length.
-      const int max_len = 4 * gm - 3;
+      // Digit strings of up to GM limbs; aligned, the longest need GM + 1 limbs.
+      const int max_len = 4 * gm;
       const int len1 = std::uniform_int_distribution<int>(1, max_len)(rng);
       const std::int32_t mi1 = std::uniform_int_distribution<std::int32_t>(-30, 30)(rng);
       const bool neg1 = pick(rng) < 50;
@@ -232,7 +244,7 @@ TEST(Cmpcjd, PropertyAgreesWithExactComparison) {
         neg2 = pick(rng) < 50;
       }
       const int len2 = static_cast<int>(d2.size());
-      if (AlignedLimbs(len1, mi1) > gm || AlignedLimbs(len2, mi2) > gm) continue;
+      if (len1 > max_len || len2 > max_len) continue;
       const CJD x = FromDigits(neg1, d1, mi1);
       const CJD y = FromDigits(neg2, d2, mi2);
       const mpq_class vx = ValueOf(x), vy = ValueOf(y);
@@ -246,15 +258,19 @@ TEST(Cmpcjd, PropertyAgreesWithExactComparison) {
       CJD a = x, b = y;
       SCOPED_TRACE(Show(x) + " vs " + Show(y));
       ASSERT_EQ(want, cmpcjd(&a, &b));
-      // Operands keep their values, now aligned.
-      ASSERT_EQ(vx, ValueOf(a));
-      ASSERT_EQ(vy, ValueOf(b));
-      EXPECT_EQ(0, (a.mi - a.le10 + 1) % 4);
-      EXPECT_EQ(0, (b.mi - b.le10 + 1) % 4);
-      EXPECT_EQ(AlignedLimbs(len1, mi1), a.lew);
-      EXPECT_EQ(AlignedLimbs(len2, mi2), b.lew);
-      EXPECT_EQ(x.f_, a.f_);
-      EXPECT_EQ(y.f_, b.f_);
+      // Operands keep their values, now aligned; one whose aligned form needs GM + 1 limbs is
+      // left exactly as it was.
+      for (const auto& [before, after, len, mi] :
+           {std::tuple(x, a, len1, mi1), std::tuple(y, b, len2, mi2)}) {
+        if (AlignedLimbs(len, mi) > gm) {
+          ASSERT_TRUE(Untouched(before, after));
+          continue;
+        }
+        ASSERT_EQ(ValueOf(before), ValueOf(after));
+        EXPECT_EQ(0, (after.mi - after.le10 + 1) % 4);
+        EXPECT_EQ(AlignedLimbs(len, mi), after.lew);
+        EXPECT_EQ(before.f_, after.f_);
+      }
       // Swapping the operands reverses the answer.
       ASSERT_EQ(-want, cmpcjd(&b, &a));
     }

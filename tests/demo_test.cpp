@@ -439,6 +439,87 @@ TEST(Dialogue, EndOfInput) {
   }
 }
 
+// ---- Line ends and long typed numbers ------------------------------------------------------
+
+// A dialogue with CRLF line ends runs exactly as the same dialogue with LF ends; a carriage
+// return directly after a group ends the line as a newline does, and the number is read again.
+TEST(Dialogue, CrlfLineEnds) {
+  auto crlf = [](const std::string& lf) {
+    std::string text;
+    for (const char c : lf) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return text;
+  };
+  const std::string full = DialogueText();
+  const std::string prompt = Through(full, "请输入第一个数a1");
+  const struct {
+    const char* what;
+    std::string script;
+    std::string out;  // UTF-8
+  } rows[] = {
+      {"the dialogue", crlf(kDialogueScript), full},
+      {"a number ended by its line",
+       crlf(std::string(kOpening) + "12,3456\n" + (kDialogueScript + std::string(kOpening).size())),
+       prompt + "error! input again:\n" + full.substr(prompt.size())},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Session s(row.script, kLocaleGbk);
+    EXPECT_EQ(s.run.status, 0);
+    EXPECT_EQ(s.run.err, "");
+    EXPECT_TRUE(SameText(ToGbk(row.out), s.run.out));
+    EXPECT_TRUE(SameBytes(FactorialFile(), s.Table()));
+  }
+}
+
+// A locale that the system lacks still tells the console's encoding by its name: UTF-8 for a
+// UTF-8 codeset in any spelling, GBK otherwise.
+TEST(Dialogue, LocaleNamesWithoutTheLocale) {
+  const std::string opening = Through(DialogueText(), "检验整型数据赋值");
+  const struct {
+    const char* locale;
+    bool utf8;
+  } rows[] = {{"xx_YY.UTF-8", true},
+              {"xx_YY.utf8", true},
+              {"zz_ZZ.Utf-8@euro", true},
+              {"xx_YY.GB2312", false},
+              {"xx_YY", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.locale);
+    Session s(kOpening, row.locale);
+    EXPECT_EQ(s.run.status, 1);  // the input ends at the first typed number
+    const std::string want = row.utf8 ? opening : ToGbk(opening);
+    EXPECT_EQ(s.run.out.substr(0, want.size()), want);
+  }
+}
+
+// Two typed numbers of forty groups that differ only in their last group: every digit counts in
+// the sum and the difference (their aligned forms need a forty-first limb).
+TEST(Dialogue, FortyGroupNumbers) {
+  std::string middle;
+  for (int i = 0; i < 38; ++i) middle += "5678,";
+  const std::string a1 = "1234," + middle + "0001e0", a2 = "1234," + middle + "0003e0";
+  Session s(std::string(kOpening) + a1 + "\n" + a2 + "\n\n4e0\n\n\n", kLocaleGbk);
+  EXPECT_EQ(s.run.status, 0);
+  // The exact values: 160 digits each, the leading one at 10^0.
+  std::string digits = "1234";
+  for (int i = 0; i < 38; ++i) digits += "5678";
+  const mpz_class scale("1" + std::string(159, '0'));
+  mpq_class v1(mpz_class(digits + "0001"), scale), v2(mpz_class(digits + "0003"), scale);
+  v1.canonicalize();
+  v2.canonicalize();
+  // The sum, 2.468..., truncated toward zero to forty limbs: 156 places after the point.
+  const mpz_class places("1" + std::string(156, '0'));
+  const mpz_class sum_scaled = mpz_class((v1 + v2) * places);  // truncates
+  mpq_class sum(sum_scaled, places);
+  sum.canonicalize();
+  const std::string sum_line = "加法运算a1 + a2=" + FixedPoint(sum) + "\n";
+  // The difference, -2 x 10^-159, in its aligned form -0.(158 zeros)20.
+  const std::string difference_line =
+      "减法运算a1 - a2=#-0." + std::string(158, '0') + "20(10^-159)#\n";
+  EXPECT_NE(s.run.out.find(ToGbk(sum_line)), std::string::npos) << s.run.out;
+  EXPECT_NE(s.run.out.find(ToGbk(difference_line)), std::string::npos) << s.run.out;
+}
+
 // ---- A table file that cannot be written ---------------------------------------------------
 
 TEST(Dialogue, UnwritableDirectory) {

@@ -177,6 +177,42 @@ TEST(PlainAssign, Integer) {
   }
 }
 
+// Integers of other types keep the three-limb form: exact below 10^12, else the value modulo
+// 10^12 (never narrowed to 32 bits); a divisor outside 1 .. INT32_MAX is refused as 0 is.
+TEST(PlainAssign, WiderIntegers) {
+  GmScope gm(40);
+  struct Row {
+    std::string value;  // decimal, non-negative
+  };
+  const Row kRows[] = {{"3000000000"},    {"4294967295"},       {"999999999999"},
+                       {"1000000000000"}, {"1234567890123456"}, {"18446744073709551615"}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.value);
+    const mpz_class v(row.value);
+    const Limbs want = OfValue(v % mpz_class("1000000000000"));
+    Limbs e = AllMagic();
+    fuzhi(e.l, std::stoull(row.value));
+    EXPECT_TRUE(SameLimbs(want, e));
+    if (v.fits_slong_p()) {
+      Limbs f = AllMagic();
+      fuzhi(f.l, std::stol(row.value));
+      EXPECT_TRUE(SameLimbs(want, f));
+    }
+  }
+  // 12345678 x 3000000000, exactly.
+  Limbs x = OfDecimal("12345678"), p = AllMagic();
+  xxxx(x.l, 3000000000L, p.l);
+  EXPECT_TRUE(SameLimbs(OfDecimal("37037034000000000"), p));
+  for (const long long divisor : {3000000000LL, -5LL, 0LL}) {
+    Limbs q = AllMagic();
+    EXPECT_EQ(-1, xchu(x.l, divisor, q.l)) << divisor;
+    EXPECT_TRUE(SameLimbs(OfValue(0), q)) << divisor;
+  }
+  Limbs q = AllMagic();
+  EXPECT_EQ(12345678, xchu(x.l, 2147483647LL, q.l));
+  EXPECT_TRUE(SameLimbs(OfValue(0), q));
+}
+
 TEST(PlainAssign, CopiesTheWorkingLength) {
   for (std::int32_t gm : {4, 40, 99}) {
     GmScope scope(gm);

@@ -88,6 +88,82 @@ TEST(Fuzhi, AssignsEveryIntegerExactly) {
   }
 }
 
+// Integers of every width, and integers longer than the working length: the value taken exactly,
+// then truncated toward zero to its top GM limbs, the exponent of the whole value kept.
+TEST(Fuzhi, IntegersOfEveryWidthAndLength) {
+  struct Row {
+    std::int32_t gm;
+    std::string value;  // decimal
+    CJD want;
+  };
+  const Row kRows[] = {
+      {1, "12345", Rec(0, {1}, 4, 1, 1)},
+      {1, "-9999", Rec(1, {-9999}, 3, 1, 4)},
+      {1, "-2147483648", Rec(1, {-21}, 9, 1, 2)},
+      {2, "123456789", Rec(0, {2345, 1}, 8, 2, 5)},
+      {2, "99999999", Rec(0, {9999, 9999}, 7, 2, 8)},
+      {40, "3000000000", Rec(0, {0, 0, 30}, 9, 3, 10)},
+      {40, "4294967295", Rec(0, {7295, 9496, 42}, 9, 3, 10)},
+      {40, "-9223372036854775808", Rec(1, {-5808, -5477, -368, -3372, -922}, 18, 5, 19)},
+      {40, "18446744073709551615", Rec(0, {1615, 955, 737, 6744, 1844}, 19, 5, 20)},
+      {4, "18446744073709551615", Rec(0, {955, 737, 6744, 1844}, 19, 4, 16)},
+      {4, "10000000000000000", Rec(0, {0, 0, 0, 1}, 16, 4, 13)},
+      {3, "-9223372036854775807", Rec(1, {-368, -3372, -922}, 18, 3, 11)},
+  };
+  for (const Row& row : kRows) {
+    GmScope scope(row.gm);
+    SCOPED_TRACE(std::to_string(row.gm) + ": " + row.value);
+    const mpz_class v(row.value);
+    ASSERT_TRUE(SameRecord(IntegerRecord(v), row.want));  // the table agrees with GMP
+    CJD e = RecFilled(1, {}, 123, 9, 99, kMagic);
+    if (v.fits_slong_p()) {
+      const long long a = std::stoll(row.value);
+      fuzhi(&e, a);
+      EXPECT_TRUE(SameRecord(row.want, e));
+      if (a >= INT32_MIN && a <= INT32_MAX) {
+        CJD f = RecFilled(1, {}, 123, 9, 99, kMagic);
+        fuzhi(&f, static_cast<std::int32_t>(a));
+        EXPECT_TRUE(SameRecord(row.want, f));
+      }
+    }
+    if (v >= 0) {
+      CJD u = RecFilled(1, {}, 123, 9, 99, kMagic);
+      fuzhi(&u, std::stoull(row.value));
+      EXPECT_TRUE(SameRecord(row.want, u));
+    }
+  }
+  // Narrower types mean the same as their value.
+  GmScope scope(40);
+  CJD a, b;
+  fuzhi(&a, static_cast<short>(-1234));
+  fuzhi(&b, std::uint8_t{200});
+  EXPECT_TRUE(SameRecord(Rec(1, {-1234}, 3, 1, 4), a));
+  EXPECT_TRUE(SameRecord(Rec(0, {200}, 2, 1, 3), b));
+}
+
+// The integer forms of the operations take wide integers exactly too.
+TEST(Fuzhi, WideIntegersInTheOperations) {
+  GmScope scope(40);
+  CJD a;
+  fuzhi(&a, 1);
+  add(&a, 4294967295u);  // 4294967296
+  EXPECT_EQ(mpq_class(mpz_class("4294967296")), ValueOf(a));
+  minus(&a, 3000000000L);  // 1294967296
+  EXPECT_EQ(mpq_class(mpz_class("1294967296")), ValueOf(a));
+  CJD p;
+  xxxx(&a, 10000000000LL, &p);
+  EXPECT_EQ(mpq_class(mpz_class("12949672960000000000")), ValueOf(p));
+  xxxx(-3LL, &a, &p);
+  EXPECT_EQ(mpq_class(mpz_class("-3884901888")), ValueOf(p));
+  // At GM = 1 the integer stands for its top limb: 5 x 12345 is 5 x 10000.
+  GmScope one(1);
+  CJD five;
+  fuzhi(&five, 5);
+  xxxx(&five, 12345, &p);
+  EXPECT_EQ(mpq_class(50000), ValueOf(p));
+  EXPECT_EQ(1, p.lew);
+}
+
 TEST(Fuzhi, ClearsUpToTheWorkingLengthAndAtLeastNineLimbs) {
   struct Row {
     std::int32_t gm;

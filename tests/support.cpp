@@ -156,3 +156,24 @@ bool RecordOf(const mpq_class& v, CJD* e) {
   if (v < 0) minus(e);
   return true;
 }
+
+CJD IntegerRecord(const mpz_class& v) {
+  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  CJD e = Rec(v < 0 ? 1 : 0, {}, -1, 0, -4);
+  const std::string digits = mpz_class(abs(v)).get_str();
+  if (v == 0) return e;
+  const int len = static_cast<int>(digits.size());
+  const int limbs = (len + 3) / 4;
+  const int drop = limbs > n ? limbs - n : 0;
+  for (int i = drop; i < limbs; ++i) {
+    const int end = len - 4 * i;
+    const int begin = end - 4 < 0 ? 0 : end - 4;
+    const int limb = std::stoi(
+        digits.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    e.l[i - drop] = v < 0 ? -limb : limb;
+  }
+  e.mi = len - 1;
+  e.lew = limbs - drop;
+  e.le10 = len - 4 * drop;
+  return e;
+}

@@ -75,6 +75,11 @@ std::string CaptureStdout(const std::function<void()>& fn);
 // zeros) with the leading digit at weight 10^mi, negative when the top limb is. Zero for a record
 // with no non-zero limb below GM.
 mpq_class ValueOf(const CJD& e);
+// The record an integer operand stands for at the current GM, computed with GMP: the integer
+// truncated toward zero to its top GM limbs on the limb grid of its units digit, its limbs from
+// the lowest kept one at l[0], mi the exponent of its leading digit.
+CJD IntegerRecord(const mpz_class& v);
+
 // A record holding the exact decimal value v (v must be a terminating decimal), at most GM limbs;
 // built through the library's own reader-independent assignment of limbs. Returns false when v
 // needs more than GM limbs.

@@ -8,7 +8,7 @@
 //   number   := ws* first (sep ws* group)* mark ws* exponent
 //   first    := ['-' | '+'] digit{1,4}        a first group of 0 stands alone
 //   group    := digit{1,4}                    at most GM groups in all
-//   sep      := any byte but 'e', 'E' and a newline, directly after a group
+//   sep      := any byte but 'e', 'E', a newline and a carriage return, directly after a group
 //   mark     := 'e' | 'E', directly after the last group
 //   exponent := ['-' | '+'] digit+            at most 9999 in magnitude
 //
@@ -103,7 +103,7 @@ inline bool attempt(std::string_view s, std::size_t pos, int gm, Number* out, st
       ++i;
       break;
     }
-    if (at(i) == '\n') return *refused_at = i, false;
+    if (at(i) == '\n' || at(i) == '\r') return *refused_at = i, false;
     ++i;  // the separator
   }
 
@@ -181,8 +181,9 @@ inline Line read_line(std::string_view s, std::size_t pos) {
 
 // How the demonstration dialogue consumes its input: three pauses; two numbers at GM = 40; the
 // factorial table's two pauses; then Goldbach numbers at GM = 4, each followed by one answer byte
-// ("n" or "N" asks for another number); then the two pauses of the exit. A pause takes one byte
-// (or nothing at the end of input); a number read at the end of input ends the run with status 1.
+// ("n" or "N" asks for another number); then the two pauses of the exit. A pause takes one byte,
+// or the two bytes of "\r\n" (or nothing at the end of input); a number read at the end of input
+// ends the run with status 1.
 struct Dialogue {
   int status = 0;                     // 0 complete, 1 ended during a number read
   bool table_written = false;         // the run reached the factorial table
@@ -203,7 +204,11 @@ inline Dialogue run_dialogue(std::string_view s) {
   Dialogue d;
   std::size_t pos = 0;
   auto pause = [&] {
-    if (pos < s.size()) ++pos;
+    if (pos < s.size() && s[pos] == '\r' && pos + 1 < s.size() && s[pos + 1] == '\n') {
+      pos += 2;
+      return static_cast<int>('\n');
+    }
+    return pos < s.size() ? static_cast<int>(static_cast<unsigned char>(s[pos++])) : -1;
   };
   auto number = [&](int gm, Number* n) {
     const Read r = read_number(s, pos, gm);
@@ -226,7 +231,7 @@ inline Dialogue run_dialogue(std::string_view s) {
       continue;
     }
     d.goldbach.push_back(n.digits());
-    const int answer = pos < s.size() ? static_cast<unsigned char>(s[pos++]) : -1;
+    const int answer = pause();
     if (answer != 'n' && answer != 'N') break;
   }
   pause();
