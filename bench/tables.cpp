@@ -25,9 +25,9 @@ constexpr int kLastFactorial = 200;
 // As the demo computes it: plain arrays of 100 limbs at GM = 99, i! = i * (i-1)! with the array
 // product, every factorial written with fprintpo.
 void cjd_factorials(std::FILE* out) {
-  std::int32_t a1[kRecordLimbs] = {};  // the factor i
-  std::int32_t a2[kRecordLimbs] = {};  // i!
-  std::int32_t a3[kRecordLimbs] = {};  // the product
+  std::int32_t a1[cjd::kRecordLimbs] = {};  // the factor i
+  std::int32_t a2[cjd::kRecordLimbs] = {};  // i!
+  std::int32_t a3[cjd::kRecordLimbs] = {};  // the product
   fuzhi(a2, 1);
   for (int i = 1; i <= kLastFactorial; ++i) {
     fuzhi(a1, i);
@@ -78,7 +78,7 @@ void register_factorial(const Timing& t) {
   section("factorial", "Factorial table: 1!..200!, every decimal string written to /dev/null",
           "us");
   add_benchmark("factorial", "1..200", "cjd", t, [](benchmark::State& state) {
-    GM = kMaxPlainWorkingLength;
+    GM = cjd::kMaxPlainWorkingLength;
 #ifdef CJD_BENCH_GMP
     if (!same_factorials()) {
       state.SkipWithError("the factorials differ from GMP's");
@@ -132,7 +132,8 @@ CJD typed_record(std::uint64_t n) {
   int digits = 0;
   for (std::uint64_t v = n; v != 0; v /= 10) ++digits;
   int i = 0;
-  for (std::uint64_t v = n; v != 0; v /= kBase) e.l[i++] = static_cast<std::int32_t>(v % kBase);
+  for (std::uint64_t v = n; v != 0; v /= cjd::kBase)
+    e.l[i++] = static_cast<std::int32_t>(v % cjd::kBase);
   e.f_ = 0;
   e.mi = digits - 1;
   e.lew = i;

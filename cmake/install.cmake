@@ -3,8 +3,9 @@
 #
 #   cmake --install <build> --prefix <dir>
 #
-# Only the two public headers are installed, under the paths they include each other by
-# ("number/cjd.h", "plain/plain.h"); number/limbs.h and number/text.h stay internal.
+# The public headers are installed side by side in include/cjd/, the names they include one
+# another by (<cjd/cjd.h>, <cjd/plain.h>, <cjd/base.h>, <cjd/char_source.h>); the kernel headers
+# stay internal.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -18,8 +19,9 @@ install(TARGETS cjd
   EXPORT cjdTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/number/cjd.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/number)
-install(FILES ${PROJECT_SOURCE_DIR}/plain/plain.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plain)
+foreach(header ${CJD_PUBLIC_HEADERS})
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cjd)
+endforeach()
 
 install(EXPORT cjdTargets
   FILE cjdTargets.cmake

@@ -24,7 +24,7 @@ void four_operations(Records& r, CJD* difference, const char* divide_label) {
   std::putchar('\n');
 
   console::write(divide_label);
-  if (xchu(&r.a1, &r.a2, &r.a3) == kNoQuotient) {
+  if (xchu(&r.a1, &r.a2, &r.a3) == cjd::kNoQuotient) {
     console::write(text::kZeroDivisor);
   } else {
     printpoint(&r.a3);

@@ -53,9 +53,9 @@ class TableFile {
 }  // namespace
 
 void ysjch() {
-  std::int32_t a1[kRecordLimbs] = {};  // the factor i
-  std::int32_t a2[kRecordLimbs] = {};  // i!
-  std::int32_t a3[kRecordLimbs] = {};  // the product
+  std::int32_t a1[cjd::kRecordLimbs] = {};  // the factor i
+  std::int32_t a2[cjd::kRecordLimbs] = {};  // i!
+  std::int32_t a3[cjd::kRecordLimbs] = {};  // the product
 
   console::line(text::kFactorialTitle);
   // The line end that closed the last typed number is still unread: the first read takes it,

@@ -20,8 +20,8 @@ bool to_integer(const CJD* e, std::uint64_t* value) {
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
   std::uint64_t v = 0;
   for (int i = lew - 1; i >= 0; --i) {
-    if (v > (kLimit - 1) / kBase) return false;
-    v = v * kBase + static_cast<std::uint64_t>(e->l[i]);
+    if (v > (kLimit - 1) / cjd::kBase) return false;
+    v = v * cjd::kBase + static_cast<std::uint64_t>(e->l[i]);
   }
   for (std::int64_t k = low_exponent; k < 0; ++k) {  // digits below the units place must be 0
     if (v % 10 != 0) return false;

@@ -191,7 +191,7 @@ void CheckComparison(const CJD& A, const CJD& B, int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Bytes bytes(data, size);
-  const int n = 1 + bytes.u8() % kMaxRecordWorkingLength;
+  const int n = 1 + bytes.u8() % cjd::kMaxRecordWorkingLength;
   GM = n;
   const CJD A = fuzz::MakeRecord(bytes, n, 0);
   const CJD B = fuzz::MakeRecord(bytes, n, A.mi);

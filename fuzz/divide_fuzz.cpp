@@ -50,15 +50,15 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   fuzz::RequireValid(q, n, ("xchu: quotient" + ops).c_str());
 
   if (n < 3) {
-    FUZZ_REQUIRE(flag == kNoQuotient && q.lew == 0, "xchu at a working length below 3" + ops);
+    FUZZ_REQUIRE(flag == cjd::kNoQuotient && q.lew == 0, "xchu at a working length below 3" + ops);
     return;
   }
   if (B.lew == 0) {
-    FUZZ_REQUIRE(flag == kNoQuotient && q.lew == 0, "xchu by zero" + ops);
+    FUZZ_REQUIRE(flag == cjd::kNoQuotient && q.lew == 0, "xchu by zero" + ops);
     return;
   }
   if (A.lew == 0) {
-    FUZZ_REQUIRE(flag == kQuotientFractional && q.lew == 0, "xchu of zero" + ops);
+    FUZZ_REQUIRE(flag == cjd::kQuotientFractional && q.lew == 0, "xchu of zero" + ops);
     return;
   }
 
@@ -111,7 +111,7 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   const std::int64_t zeros =
       mpz_remove(stripped.get_mpz_t(), qv.m.get_mpz_t(), mpz_class(10).get_mpz_t());
   const bool want_flag0 = fuzz::Lead(qv) >= 0 && qv.e + zeros >= 0;
-  FUZZ_REQUIRE(flag == (want_flag0 ? kQuotientIntegral : kQuotientFractional),
+  FUZZ_REQUIRE(flag == (want_flag0 ? cjd::kQuotientIntegral : cjd::kQuotientFractional),
                "xchu: flag " + std::to_string(flag) + ops);
 }
 
@@ -119,7 +119,7 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Bytes bytes(data, size);
-  const int n = 1 + bytes.u8() % kMaxRecordWorkingLength;
+  const int n = 1 + bytes.u8() % cjd::kMaxRecordWorkingLength;
   GM = n;
   const CJD A = fuzz::MakeRecord(bytes, n, 0);
   const CJD B = fuzz::MakeRecord(bytes, n, A.mi);

@@ -75,9 +75,9 @@ class Bytes {
   std::size_t pos_ = 0;
 };
 
-// A CharSource over bytes in memory. It checks the reader's use of it: unget only of the byte
+// A cjd::CharSource over bytes in memory. It checks the reader's use of it: unget only of the byte
 // just read, and no endless reading at the end of the input.
-class MemorySource : public CharSource {
+class MemorySource : public cjd::CharSource {
  public:
   MemorySource(const char* data, std::size_t size) : data_(data), size_(size) {}
   int get() override {
@@ -250,7 +250,7 @@ inline Dec ValueOf(const CJD& r, int n) {
 constexpr std::int32_t kMagic = 0x5A5A5A5A;  // fills limbs an operation must neither read nor write
 
 inline int Clamp(int gm) {
-  return gm < 1 ? 1 : (gm > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : gm);
+  return gm < 1 ? 1 : (gm > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : gm);
 }
 
 inline int DigitsOf(std::int64_t v) {
@@ -382,7 +382,7 @@ inline void RequireAlignedOperand(const CJD& before, const CJD& after, int n,
   RequireValid(after, n, what.c_str());
   RequireValue(after, n, ValueOf(before, n), what.c_str());
   FUZZ_REQUIRE(after.f_ == before.f_ && after.mi == before.mi, what + ": f_ or mi changed");
-  for (int i = n; i < kRecordLimbs; ++i) {
+  for (int i = n; i < cjd::kRecordLimbs; ++i) {
     FUZZ_REQUIRE(after.l[i] == before.l[i], what + ": limb " + std::to_string(i) + " written");
   }
 }
@@ -397,7 +397,7 @@ inline void RequireResult(const CJD& r, int n, const Dec& want, const std::strin
                           int untouched, int zero_sign = 0) {
   RequireValid(r, n, what.c_str(), zero_sign);
   RequireValue(r, n, want, what.c_str());
-  for (int i = untouched; i < kRecordLimbs; ++i) {
+  for (int i = untouched; i < cjd::kRecordLimbs; ++i) {
     FUZZ_REQUIRE(r.l[i] == kMagic, what + ": limb " + std::to_string(i) + " written");
   }
 }

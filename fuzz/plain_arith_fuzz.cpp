@@ -8,8 +8,8 @@
 // What must hold, from plain.h: counts and digit counts of the value; addition and products modulo
 // 10000^GM with normalised limbs, the result allowed to be an operand; the short divisions'
 // quotients and remainders, every divisor of 0 or below refused with -1, the dividend rewritten
-// with its partial dividends exactly for divisors up to kMaxLimbDivisor; assignments; and no limb
-// from GM up read or written (the assignment of an integer writes the three low limbs always).
+// with its partial dividends exactly for divisors up to cjd::kMaxLimbDivisor; assignments; and no
+// limb from GM up read or written (the assignment of an integer writes the three low limbs always).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,10 +19,10 @@
 
 namespace {
 
-using Array = std::int32_t[kRecordLimbs];
+using Array = std::int32_t[cjd::kRecordLimbs];
 
 void Fill(Array& a, int gm) {
-  for (int i = 0; i < kRecordLimbs; ++i) a[i] = i < gm ? 0 : fuzz::kMagic;
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) a[i] = i < gm ? 0 : fuzz::kMagic;
 }
 
 void MakeArray(fuzz::Bytes& b, int gm, Array& a) {
@@ -82,19 +82,19 @@ void RequireArray(const std::int32_t* a, int gm, const mpz_class& v, int untouch
                                             " in " + Show(a, gm));
   }
   FUZZ_REQUIRE(rest == 0, what + ": the value does not fit the working length");
-  for (int i = untouched; i < kRecordLimbs; ++i) {
+  for (int i = untouched; i < cjd::kRecordLimbs; ++i) {
     FUZZ_REQUIRE(a[i] == fuzz::kMagic, what + ": limb " + std::to_string(i) + " written");
   }
 }
 
 void RequireSame(const std::int32_t* before, const std::int32_t* after, const std::string& what) {
-  for (int i = 0; i < kRecordLimbs; ++i) {
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) {
     FUZZ_REQUIRE(before[i] == after[i], what + ": limb " + std::to_string(i) + " changed");
   }
 }
 
 void Copy(const std::int32_t* from, std::int32_t* to) {
-  for (int i = 0; i < kRecordLimbs; ++i) to[i] = from[i];
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) to[i] = from[i];
 }
 
 // The dividend after a short division of its limbs low .. top by d: each limb below the top
@@ -104,9 +104,9 @@ void RequireRewritten(const std::int32_t* before, const std::int32_t* after, int
   const mpz_class v = ValueOf(before, gm);
   int top = gm - 1;
   while (top >= 0 && before[top] == 0) --top;
-  for (int i = 0; i < kRecordLimbs; ++i) {
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) {
     std::int64_t want = before[i];
-    if (d <= kMaxLimbDivisor && i >= low && i < top) {
+    if (d <= cjd::kMaxLimbDivisor && i >= low && i < top) {
       mpz_class above = v / Modulus(i + 1);
       const std::int64_t r = mpz_fdiv_ui(above.get_mpz_t(), static_cast<unsigned long>(d));
       want = before[i] + 10000 * r;
@@ -120,7 +120,7 @@ void RequireRewritten(const std::int32_t* before, const std::int32_t* after, int
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Bytes bytes(data, size);
-  const int gm = bytes.u8() % (kMaxPlainWorkingLength + 1);
+  const int gm = bytes.u8() % (cjd::kMaxPlainWorkingLength + 1);
   GM = gm;
   Array A, B;
   MakeArray(bytes, gm, A);

@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int gm = data[0] % (kMaxPlainWorkingLength + 1);
+  const int gm = data[0] % (cjd::kMaxPlainWorkingLength + 1);
   const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
   GM = gm;
   fuzz::MemorySource source(in.data(), in.size());
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t pos = 0;
   for (;;) {
     const typed_input::Line want = typed_input::read_line(in, pos);
-    std::int32_t a[kRecordLimbs];
+    std::int32_t a[cjd::kRecordLimbs];
     for (std::int32_t& limb : a) limb = fuzz::kMagic;
     const int got = scanfsci(source, out.stream(), a);
     const std::string text = out.take();
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 std::to_string(want.next));
     if (got == 0) {
       FUZZ_REQUIRE(text.empty(), context + ": output at the end of input");
-      for (int i = 0; i < kRecordLimbs; ++i) {
+      for (int i = 0; i < cjd::kRecordLimbs; ++i) {
         FUZZ_REQUIRE(a[i] == (i < gm ? 0 : fuzz::kMagic),
                      context + ": limb " + std::to_string(i) + " at the end of input");
       }
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_REQUIRE(a[i] == limb.get_si(), context + ": limb " + std::to_string(i) + " is " +
                                               std::to_string(a[i]) + ", want " + limb.get_str());
     }
-    for (int i = gm; i < kRecordLimbs; ++i) {
+    for (int i = gm; i < cjd::kRecordLimbs; ++i) {
       FUZZ_REQUIRE(a[i] == fuzz::kMagic, context + ": limb " + std::to_string(i) +
                                              " beyond the working length was written");
     }

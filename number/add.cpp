@@ -1,12 +1,13 @@
 // Addition and subtraction of records, and their compound forms.
 #include <algorithm>
 
+#include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/limbs.h"
 
-using cjd_detail::clamp_count;
-using cjd_detail::record_length;
-using cjd_detail::wrap32;
+using cjd::kRecordLimbs;
+using cjd::detail::clamp_count;
+using cjd::detail::record_length;
+using cjd::detail::wrap32;
 
 namespace {
 
@@ -27,11 +28,13 @@ std::int64_t fraction_limbs(const CJD* e, int len) {
 //
 // The units limbs line up and the result takes the larger fraction-limb count p, less the limbs
 // that the truncation drops. A zero operand leaves the other's limbs where they are.
-void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
-  const int n = record_length();
+void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function) {
+  const int n = record_length(function);
+  CJD_EXPECT_RECORD(a1, n, function, "a1");
+  CJD_EXPECT_RECORD(aa2, n, function, "a2");
   CJD copy1, copy2;
-  const CJD* x = cjd_detail::align_operand(a1, n, &copy1);
-  const CJD* y = aa2 == a1 ? x : cjd_detail::align_operand(aa2, n, &copy2);
+  const CJD* x = cjd::detail::align_operand(a1, n, &copy1);
+  const CJD* y = aa2 == a1 ? x : cjd::detail::align_operand(aa2, n, &copy2);
   const int len1 = clamp_count(x->lew, n + 1);
   const int len2 = clamp_count(y->lew, n + 1);
   const std::int64_t ca = fraction_limbs(x, len1);
@@ -77,7 +80,7 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
   const int hi = std::max(off1 < 0 ? 0 : off1 + len1, off2 < 0 ? 0 : off2 + len2);
   const int width = hi + 2;
   std::int32_t t[3 * kRecordLimbs + 2];
-  for (int i = 0; i < width; ++i) t[i] = 0;
+  cjd::detail::clear_limbs(t, 0, width);
   t[0] = sticky;
   if (off1 >= 0) {
     for (int i = 0; i < len1; ++i) t[off1 + i] += x->l[i];
@@ -90,39 +93,23 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
     }
   }
 
-  // One sign for every limb: carry with floored division so that every limb but the top is in
-  // 0..9999; a negative top then means a negative value, whose magnitude is carried the same way.
-  // With the incoming carry every value met lies in -19999..19999, so its floored quotient is one
-  // of -2..1 and is found by comparisons.
-  auto floor_carry = [&]() {
-    std::int32_t carry = 0;
-    for (int i = 0; i + 1 < width; ++i) {
-      const std::int32_t v = t[i] + carry;
-      carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0) -
-              static_cast<std::int32_t>(v < -kBase);
-      t[i] = v - carry * kBase;
-    }
-    t[width - 1] += carry;
-  };
-  floor_carry();
+  // One sign for every limb: a floored carry leaves every limb but the top in 0..9999, so a
+  // negative top means a negative value, whose magnitude is carried the same way.
+  cjd::detail::floor_carry_pass(t, width);
   const bool negative = t[width - 1] < 0;
   if (negative) {
-    for (int i = 0; i < width; ++i) t[i] = -t[i];
-    floor_carry();
+    cjd::detail::negate_limbs(t, 0, width);
+    cjd::detail::floor_carry_pass(t, width);
   }
 
-  int used = width;
-  while (used > 0 && t[used - 1] == 0) --used;
-  const int drop = used > n ? used - n : 0;
+  // Longer than the working length: the top GM limbs, truncated toward zero.
+  const int used = cjd::detail::limbs_in_use(t, width);
+  const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
   p -= drop;
-
+  if (negative) cjd::detail::negate_limbs(a3->l, 0, n);
   a3->f_ = negative ? 1 : 0;
-  for (int i = 0; i < n; ++i) {
-    const std::int32_t v = i + drop < used ? t[i + drop] : 0;
-    a3->l[i] = negative ? -v : v;
-  }
   a3->lew = used - drop;
-  a3->le10 = cjd_detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
+  a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
   // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
   a3->mi = wrap32(std::int64_t{a3->le10} - 4 * p - 1);
 }
@@ -130,26 +117,26 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3) {
 }  // namespace
 
 void add(CJD* a1, CJD* aa2, CJD* a3) {
-  add_values(a1, aa2, false, a3);
+  add_values(a1, aa2, false, a3, "add");
 }
 
 void add(CJD* a1, CJD* a2) {
-  add_values(a1, a2, false, a1);
+  add_values(a1, a2, false, a1, "add");
 }
 
 void add(CJD* a1, std::int32_t e) {
   CJD a2;
   fuzhi(&a2, e);
-  add_values(a1, &a2, false, a1);
+  add_values(a1, &a2, false, a1, "add");
 }
 
 int minus(CJD* a1, CJD* a2, CJD* a3) {
-  add_values(a1, a2, true, a3);
+  add_values(a1, a2, true, a3, "minus");
   return a3->f_;
 }
 
 int minus(CJD* a1, CJD* a2) {
-  add_values(a1, a2, true, a1);
+  add_values(a1, a2, true, a1, "minus");
   return a1->f_;
 }
 
@@ -157,6 +144,6 @@ int minus(CJD* a1, std::int32_t a2) {
   // Subtracting the assigned record avoids negating a2, which overflows for INT32_MIN.
   CJD a3;
   fuzhi(&a3, a2);
-  add_values(a1, &a3, true, a1);
+  add_values(a1, &a3, true, a1, "minus");
   return a1->f_;
 }

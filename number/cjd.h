@@ -7,29 +7,33 @@
 // l[0] .. l[GM-1]. Integer arithmetic is 32-bit (std::int32_t) throughout the interface.
 //
 // Limits the caller keeps (nothing here reports an error or throws):
-//   - while records are in use, 1 <= GM <= kMaxRecordWorkingLength (values outside are clamped);
+//   - while records are in use, 1 <= GM <= cjd::kMaxRecordWorkingLength;
 //   - operands are valid records (see the invariants at CJD) unless a function says otherwise.
+// A build with CJD_CHECK_CONTRACTS checks these on entry to each operation and aborts with a
+// message naming the operation and the field; other builds clamp GM into range and never read or
+// write outside the record, whatever the fields hold.
+//
+// Installed, this header is <cjd/cjd.h>; it includes <cjd/base.h> (the base and the record size,
+// shared with <cjd/plain.h>) and <cjd/char_source.h> (the readers' character source).
 #ifndef CJD_NUMBER_CJD_H
 #define CJD_NUMBER_CJD_H
 
+#include <cjd/base.h>
+#include <cjd/char_source.h>
+
 #include <cstdint>
 #include <cstdio>
-#include <type_traits>
-
-constexpr std::int32_t kBase = 10000;  // one limb holds four decimal digits
-constexpr int kLimbDigits = 4;
-constexpr int kRecordLimbs = 100;
-// Alignment may carry into l[GM] and the zero assignment clears l[GM]; two limbs of headroom keep
-// every access inside the record.
-constexpr int kMaxRecordWorkingLength = kRecordLimbs - 2;
-static_assert(std::int64_t{kBase - 1} * (kBase - 1) <= INT32_MAX, "a limb product fits in 32 bits");
 
 // The larger and the smaller of two values: MAX gives the first and MIN the second of two equal.
+// A program that has its own (as <sys/param.h> defines them) keeps them, and CJD_NO_MINMAX leaves
+// both out; the library's own code does not use them.
+#ifndef CJD_NO_MINMAX
 #ifndef MAX
 #define MAX(a, b) ((a) >= (b) ? (a) : (b))
 #endif
 #ifndef MIN
 #define MIN(a, b) ((a) < (b) ? (a) : (b))
+#endif
 #endif
 
 // value = N * 10^(mi - le10 + 1), N = sum of l[i] * 10000^i over the limbs in use.
@@ -43,7 +47,7 @@ static_assert(std::int64_t{kBase - 1} * (kBase - 1) <= INT32_MAX, "a limb produc
 // cmpcjd, never field by field.
 struct CJD {
   std::int32_t f_;
-  std::int32_t l[kRecordLimbs];
+  std::int32_t l[cjd::kRecordLimbs];
   std::int32_t mi;
   std::int32_t lew;
   std::int32_t le10;
@@ -123,9 +127,11 @@ void xxxx(std::int32_t e, const CJD* a2, CJD* a3);
 // Returns 0 when the computed quotient is an integer of magnitude >= 1, 1 otherwise (also for a
 // zero dividend, whose quotient is zero), and 2 for a zero divisor (the quotient is then zero).
 // The images of the operands need three limbs: at GM 1 and 2 no quotient is computed (zero, 2).
+namespace cjd {
 constexpr int kQuotientIntegral = 0;
 constexpr int kQuotientFractional = 1;
 constexpr int kNoQuotient = 2;
+}  // namespace cjd
 int xchu(const CJD* a1, const CJD* a2, CJD* a3);
 
 // ---- Text forms -----------------------------------------------------------------------------
@@ -144,34 +150,17 @@ void chakan(const CJD* e);
 // "x10^mi#", on standard output. The record is only read. Zero prints "#+0.x10^0#".
 void printsci(const CJD* e);
 
-// A source of characters for the reader, so that tests and fuzzers can feed it.
-class CharSource {
- public:
-  virtual ~CharSource() = default;
-  virtual int get() = 0;          // next character as unsigned char, or EOF
-  virtual void unget(int c) = 0;  // pushes back the last character read (one at a time)
-};
-
-// Reads standard input (getc/ungetc).
-class StdinSource : public CharSource {
- public:
-  explicit StdinSource(std::FILE* in = stdin) : in_(in) {}
-  int get() override;
-  void unget(int c) override;
-
- private:
-  std::FILE* in_;
-};
-
 // Typed numbers are refused when their exponent lies outside this range: it keeps every exponent
 // that the operations derive from two typed numbers far inside 32 bits, and the fixed-point forms
 // of their results short enough to show.
+namespace cjd {
 constexpr int kMaxTypedExponent = 9999;
+}  // namespace cjd
 
 // Reads one typed number in the group syntax (grammar at its definition) from in into a3, writing
 // "error! input again:" for refused input and "Your number is %le\n" for the accepted value to out.
 // Returns 1 when a number was read, 0 at end of input (a3 is then the value zero).
-int scanfsci(CharSource& in, std::FILE* out, CJD* a3);
+int scanfsci(cjd::CharSource& in, std::FILE* out, CJD* a3);
 // The same on standard input and standard output.
 int scanfsci(CJD* a3);
 
@@ -181,61 +170,44 @@ int scanfsci(CJD* a3);
 // top GM limbs, truncated toward zero. Without these, a long argument would be ambiguous between
 // the integer and the double or pointer forms.
 
-namespace cjd_detail {
-template <class T>
-using OtherInteger =
-    std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, std::int32_t>, int>;
-
+namespace cjd::detail {
 // Assigns the integer with the given sign and magnitude, as fuzhi does for 32-bit values.
 void assign_integer(CJD* e, bool negative, std::uint64_t magnitude);
 
-template <class T>
-constexpr bool is_negative(T a) {
-  if constexpr (std::is_signed_v<T>) {
-    return a < 0;
-  } else {
-    return false;
-  }
-}
-// |a| in 64 bits; unsigned arithmetic makes the smallest signed value exact.
-template <class T>
-constexpr std::uint64_t magnitude_of(T a) {
-  return is_negative(a) ? 0 - static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
-}
 template <class T>
 CJD record_of(T a) {
   CJD c;
   assign_integer(&c, is_negative(a), magnitude_of(a));
   return c;
 }
-}  // namespace cjd_detail
+}  // namespace cjd::detail
 
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline std::int32_t fang(T a, int j) {
   return fang(static_cast<std::int32_t>(a), j);
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void fuzhi(CJD* e, T a) {
-  cjd_detail::assign_integer(e, cjd_detail::is_negative(a), cjd_detail::magnitude_of(a));
+  cjd::detail::assign_integer(e, cjd::detail::is_negative(a), cjd::detail::magnitude_of(a));
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void add(CJD* a1, T e) {
-  CJD c = cjd_detail::record_of(e);
+  CJD c = cjd::detail::record_of(e);
   add(a1, &c);
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline int minus(CJD* a1, T a2) {
-  CJD c = cjd_detail::record_of(a2);
+  CJD c = cjd::detail::record_of(a2);
   return minus(a1, &c);
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void xxxx(const CJD* a1, T e, CJD* a3) {
-  const CJD c = cjd_detail::record_of(e);
+  const CJD c = cjd::detail::record_of(e);
   xxxx(a1, &c, a3);
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void xxxx(T e, const CJD* a2, CJD* a3) {
-  const CJD c = cjd_detail::record_of(e);
+  const CJD c = cjd::detail::record_of(e);
   xxxx(&c, a2, a3);
 }
 

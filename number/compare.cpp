@@ -1,50 +1,20 @@
-// Shift by whole limbs, negation in place, and the three-way comparison of two values.
+// The three-way comparison of two values.
+#include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/limbs.h"
 
-using cjd_detail::clamp_count;
-using cjd_detail::record_length;
-using cjd_detail::wrap32;
-
-void lewmove(const CJD* a1, int a, CJD* a2) {
-  if (a == 0) {
-    *a2 = *a1;
-    return;
-  }
-  const int n = record_length();
-  // The target is cleared before the source is read; a source that is the target itself is read
-  // from a copy of its limbs.
-  std::int32_t src[kRecordLimbs];
-  for (int i = 0; i < n; ++i) src[i] = a1->l[i];
-  const std::int32_t lew = a1->lew, le10 = a1->le10, mi = a1->mi, f = a1->f_;
-
-  cjd_detail::clear_limbs(a2->l, 0, n);
-  if (a > 0) {
-    for (int i = n - a - 1; i >= 0; --i) a2->l[i + a] = src[i];
-  } else if (a > -n) {
-    for (int i = -a; i < n; ++i) a2->l[i + a] = src[i];
-  }
-  // The counts follow arithmetically, not recounted: they describe the shifted limbs even where
-  // some were lost, as the division's working records rely on.
-  a2->lew = wrap32(std::int64_t{lew} + a);
-  a2->le10 = wrap32(std::int64_t{le10} + 4 * std::int64_t{a});
-  a2->mi = wrap32(std::int64_t{mi} + 4 * std::int64_t{a});
-  a2->f_ = f;
-}
-
-void minus(CJD* a1) {
-  a1->f_ = a1->f_ == 0 ? 1 : 0;
-  cjd_detail::negate_limbs(a1->l, 0, record_length());
-}
+using cjd::detail::clamp_count;
+using cjd::detail::record_length;
 
 int cmpcjd(CJD* a1, CJD* a2) {
   // Two aligned records with the same mi have the same number of digits in their top limbs, so
   // their limbs line up group by group when read from the top. An operand whose aligned form needs
   // GM + 1 limbs is compared through an aligned copy, so that its last digit counts.
-  const int n = record_length();
+  const int n = record_length("cmpcjd");
+  CJD_EXPECT_RECORD(a1, n, "cmpcjd", "a1");
+  CJD_EXPECT_RECORD(a2, n, "cmpcjd", "a2");
   CJD copy1, copy2;
-  const CJD* x = cjd_detail::align_operand(a1, n, &copy1);
-  const CJD* y = a2 == a1 ? x : cjd_detail::align_operand(a2, n, &copy2);
+  const CJD* x = cjd::detail::align_operand(a1, n, &copy1);
+  const CJD* y = a2 == a1 ? x : cjd::detail::align_operand(a2, n, &copy2);
   int i = clamp_count(x->lew, n + 1) - 1;
   int j = clamp_count(y->lew, n + 1) - 1;
 

@@ -1,13 +1,15 @@
 // Multiplication of records, and by a 32-bit integer in either order.
 #include <algorithm>
 
+#include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/limbs.h"
 
-using cjd_detail::clamp_count;
-using cjd_detail::limbs_in_use;
-using cjd_detail::record_length;
-using cjd_detail::wrap32;
+using cjd::kBase;
+using cjd::kRecordLimbs;
+using cjd::detail::clamp_count;
+using cjd::detail::limbs_in_use;
+using cjd::detail::record_length;
+using cjd::detail::wrap32;
 
 namespace {
 
@@ -34,7 +36,7 @@ bool pack_magnitudes(const std::int32_t* l, int len, std::uint32_t* w) {
     positive |= static_cast<std::uint32_t>(l[i] > 0);
     negative |= static_cast<std::uint32_t>(l[i] < 0);
   }
-  if ((positive & negative) != 0 || cjd_detail::any_wide_limb(l, len)) return false;
+  if ((positive & negative) != 0 || cjd::detail::any_wide_limb(l, len)) return false;
   const std::int32_t sign = negative != 0 ? -1 : 1;
   for (int i = 0; i < (len + 1) / 2; ++i) {
     const std::int32_t high = 2 * i + 1 < len ? l[2 * i + 1] : 0;
@@ -44,47 +46,46 @@ bool pack_magnitudes(const std::int32_t* l, int len, std::uint32_t* w) {
 }
 
 // Schoolbook column sums of the words x[0 .. px-1] and y[0 .. py-1] into t[0 .. px+py], formed in
-// the wider type Sum and carried into base-10^8 words (truncating, so signed words keep their
-// sign).
-template <class Word, class Sum>
-void multiply_words(const Word* x, int px, const Word* y, int py, Sum* t) {
-  const int columns = px + py;
-  for (int k = 0; k <= columns; ++k) t[k] = 0;
+// unsigned 64-bit arithmetic, which wraps instead of overflowing.
+template <class Word>
+void column_sums(const Word* x, int px, const Word* y, int py, std::uint64_t* t) {
+  for (int k = 0; k <= px + py; ++k) t[k] = 0;
   for (int i = 0; i < py; ++i) {
-    const Sum b = y[i];
+    const auto b = static_cast<std::uint64_t>(y[i]);
     if (b == 0) continue;
-    for (int j = 0; j < px; ++j) t[i + j] += b * x[j];
-  }
-  const auto base = static_cast<Sum>(kPairBase);
-  for (int k = 0; k < columns; ++k) {
-    t[k + 1] += t[k] / base;
-    t[k] %= base;
+    for (int j = 0; j < px; ++j) t[i + j] += b * static_cast<std::uint64_t>(x[j]);
   }
 }
 
 // The product's base-10^8 words t[0 .. columns] with the product's sign; returns columns. Factors
-// whose limbs each share one sign multiply as magnitudes below 10^8 in unsigned arithmetic, where
-// the compiler forms 32 x 32 -> 64-bit products; negating the carried magnitudes gives the words a
-// signed product would (truncating division commutes with negation). Other factors, as a caller
-// may write them by hand, take signed 64-bit products.
+// whose limbs each share one sign and have at most four digits (every valid record) multiply as
+// magnitudes below 10^8, where the compiler forms 32 x 32 -> 64-bit products, and the column sums
+// are carried as magnitudes; negating the carried magnitudes gives the words a signed product
+// would (truncating division commutes with negation). Other factors, outside the operation's
+// contract, are multiplied as signed words in wrapping arithmetic: exact while the column sums fit
+// 63 bits, and free of overflow whatever the limbs hold.
 int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
   const int px = (na + 1) / 2, py = (nb + 1) / 2;
+  const int columns = px + py;
+  std::uint64_t u[2 * kMaxPairs + 1];
   std::uint32_t ux[kMaxPairs], uy[kMaxPairs];
   if (pack_magnitudes(la, na, ux) && pack_magnitudes(lb, nb, uy)) {
-    std::uint64_t u[2 * kMaxPairs + 1];
-    multiply_words(ux, px, uy, py, u);
+    column_sums(ux, px, uy, py, u);
+    cjd::detail::carry_pass(u, 0, columns, static_cast<std::uint64_t>(kPairBase));
     const bool negative = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0));
-    for (int k = 0; k <= px + py; ++k) {
+    for (int k = 0; k <= columns; ++k) {
       const auto v = static_cast<std::int64_t>(u[k]);
       t[k] = negative ? -v : v;
     }
-    return px + py;
+    return columns;
   }
   std::int64_t x[kMaxPairs], y[kMaxPairs];
   pack_pairs(la, na, x);
   pack_pairs(lb, nb, y);
-  multiply_words(x, px, y, py, t);
-  return px + py;
+  column_sums(x, px, y, py, u);
+  for (int k = 0; k <= columns; ++k) t[k] = static_cast<std::int64_t>(u[k]);
+  cjd::detail::carry_pass(t, 0, columns, kPairBase);
+  return columns;
 }
 
 }  // namespace
@@ -94,12 +95,14 @@ int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
 // negated limbs negated and yields the same limbs a column-by-column limb product would. The
 // factors are read in full before a3 is written, so a3 may alias them.
 void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
-  const int n = record_length();
+  const int n = record_length("xxxx");
+  CJD_EXPECT_RECORD(a1, n, "xxxx", "a1");
+  CJD_EXPECT_RECORD(a2, n, "xxxx", "a2");
   const int la = clamp_count(a1->lew, n);
   const int lb = clamp_count(a2->lew, n);
   const std::int32_t f = a1->f_ != a2->f_ ? 1 : 0;
-  const std::int64_t d1 = cjd_detail::digit_string_length(la, la > 0 ? a1->l[la - 1] : 0);
-  const std::int64_t d2 = cjd_detail::digit_string_length(lb, lb > 0 ? a2->l[lb - 1] : 0);
+  const std::int64_t d1 = cjd::detail::digit_string_length(la, la > 0 ? a1->l[la - 1] : 0);
+  const std::int64_t d2 = cjd::detail::digit_string_length(lb, lb > 0 ? a2->l[lb - 1] : 0);
   const std::int64_t mi = std::int64_t{a1->mi} + a2->mi;
 
   std::int64_t t[2 * kMaxPairs + 1];
@@ -113,16 +116,17 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
     limbs[2 * k + 1] = static_cast<std::int32_t>(t[k] / kBase);
   }
   const int used = limbs_in_use(limbs, width);
-  const int drop = used > n ? used - n : 0;
 
-  cjd_detail::clear_limbs(a3->l, 0, std::max(n, 9) + 1);
-  for (int i = 0; i + drop < used; ++i) a3->l[i] = limbs[i + drop];
+  // The factors have been read in full: a3 may alias either.
+  cjd::detail::clear_limbs(a3->l, n, std::max(n, 9) + 1);
+  const int drop = cjd::detail::keep_top_limbs(limbs, used, n, a3->l);
   a3->f_ = f;
   a3->lew = used - drop;
-  a3->le10 = cjd_detail::digit_string_length(a3->lew, used > 0 ? limbs[used - 1] : 0);
+  a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? limbs[used - 1] : 0);
   // The leading parts multiply to 10 or more exactly when the product has as many digits as both
   // factors together; then the leading digit is one place higher.
-  const std::int64_t digits = cjd_detail::digit_string_length(used, used > 0 ? limbs[used - 1] : 0);
+  const std::int64_t digits =
+      cjd::detail::digit_string_length(used, used > 0 ? limbs[used - 1] : 0);
   a3->mi = wrap32(mi + (digits == d1 + d2 ? 1 : 0));
 }
 

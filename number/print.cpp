@@ -1,14 +1,14 @@
 // Text forms of records: the fixed-point form, the scientific form and the field dump.
 #include <algorithm>
 
+#include "kernel/limbs.h"
+#include "kernel/text_out.h"
 #include "number/cjd.h"
-#include "number/limbs.h"
-#include "number/text.h"
 
-using cjd_detail::clamp_count;
-using cjd_detail::limbs_in_use;
-using cjd_detail::record_length;
-using cjd_detail::TextOut;
+using cjd::detail::clamp_count;
+using cjd::detail::limbs_in_use;
+using cjd::detail::record_length;
+using cjd::detail::TextOut;
 
 namespace {
 
@@ -19,8 +19,9 @@ std::int64_t magnitude(std::int32_t limb) {
 // The fixed-point form: "#", sign, every stored digit with the point where the units digit ends,
 // the integer's zeros below its lowest stored digit, then "(10^mi)#". Aligns e in place first;
 // negated limbs are written as their magnitudes.
-void write_point(TextOut& out, CJD* e) {
-  const int n = record_length();
+void write_point(TextOut& out, CJD* e, const char* function) {
+  const int n = record_length(function);
+  CJD_EXPECT_RECORD(e, n, function, "e");
   if (limbs_in_use(e->l, n) == 0) {  // the value zero has no top limb to show
     out.put("#+0.(10^0)#");
     return;
@@ -28,7 +29,7 @@ void write_point(TextOut& out, CJD* e) {
   // Every stored digit is shown: a record whose aligned form needs GM + 1 limbs is left as it was
   // and printed from an aligned copy.
   CJD copy;
-  const CJD* v = cjd_detail::align_operand(e, n, &copy);
+  const CJD* v = cjd::detail::align_operand(e, n, &copy);
   const int lew = clamp_count(v->lew, n + 1);
   const std::int64_t mi = v->mi;
   out.put('#');
@@ -58,7 +59,7 @@ void write_dump(TextOut& out, const CJD* e) {
   out.put("ck:f_");
   out.decimal(e->f_);
   out.put('.');
-  for (int i = record_length() - 1; i >= 0; --i) {
+  for (int i = record_length("chakan") - 1; i >= 0; --i) {
     out.decimal(e->l[i]);
     out.put(',');
   }
@@ -75,12 +76,12 @@ void write_dump(TextOut& out, const CJD* e) {
 
 void printpoint(CJD* e) {
   TextOut out(stdout);
-  write_point(out, e);
+  write_point(out, e, "printpoint");
 }
 
 void fprintpo(std::FILE* fp, CJD* e) {
   TextOut out(fp);
-  write_point(out, e);
+  write_point(out, e, "fprintpo");
   out.put('\n');
 }
 
@@ -100,13 +101,13 @@ void chakan(const CJD* e) {
 // whole groups of four, at most seven groups: the form a scale to one leading digit gives.
 void printsci(const CJD* e) {
   TextOut out(stdout);
-  const int lew = clamp_count(e->lew, record_length());
+  const int lew = clamp_count(e->lew, record_length("printsci"));
   if (lew == 0 || limbs_in_use(e->l, lew) == 0) {
     out.put("#+0.x10^0#");
     return;
   }
   // The digit string: the top limb without leading zeros, four digits for every lower limb.
-  char digits[11 * kRecordLimbs + 1];  // a hand-written limb may have up to ten digits
+  char digits[11 * cjd::kRecordLimbs + 1];  // a hand-written limb may have up to ten digits
   int len = std::snprintf(digits, sizeof digits, "%lld",
                           static_cast<long long>(magnitude(e->l[lew - 1])));
   for (int i = lew - 2; i >= 0; --i) {

@@ -3,40 +3,39 @@
 #include <array>
 #include <cmath>
 
+#include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/limbs.h"
 
-using cjd_detail::clamp_count;
-using cjd_detail::digit_count;
-using cjd_detail::limbs_in_use;
-using cjd_detail::record_length;
-using cjd_detail::wrap32;
+using cjd::kBase;
+using cjd::kRecordLimbs;
+using cjd::detail::clamp_count;
+using cjd::detail::clear_limbs;
+using cjd::detail::digit_count;
+using cjd::detail::limbs_in_use;
+using cjd::detail::record_length;
+using cjd::detail::wrap32;
 
 std::int32_t GM = 40;
 
 int zu_wlen(const CJD* a1) {
-  return limbs_in_use(a1->l, record_length());
+  return limbs_in_use(a1->l, record_length("zu_wlen"));
 }
 
 int zu_10len(const CJD* a1) {
   const int b = zu_wlen(a1);
-  return cjd_detail::digit_string_length(b, b > 0 ? a1->l[b - 1] : 0);
+  return cjd::detail::digit_string_length(b, b > 0 ? a1->l[b - 1] : 0);
 }
 
-void cjd_detail::assign_integer(CJD* e, bool negative, std::uint64_t magnitude) {
-  const int n = record_length();
+void cjd::detail::assign_integer(CJD* e, bool negative, std::uint64_t magnitude) {
+  const int n = record_length("fuzhi");
   // Up to l[max(GM, 9)]: the limbs of a 64-bit value must be clear even at a small GM.
-  clear_limbs(e->l, 0, std::max(n, 9) + 1);
-  // Five limbs hold every 64-bit magnitude (at most 20 digits).
-  constexpr int kIntegerLimbs = 5;
-  std::int32_t limbs[kIntegerLimbs] = {};
-  int count = 0;
-  for (std::uint64_t m = magnitude; m != 0; m /= kBase)
-    limbs[count++] = static_cast<std::int32_t>(m % kBase);
+  clear_limbs(e->l, n, std::max(n, 9) + 1);
+  std::int32_t limbs[kMaxIntegerLimbs];
+  const int count = split_integer(magnitude, limbs);
   // A value longer than the working length keeps its top GM limbs (truncated toward zero); its
   // exponent is that of the whole value.
-  const int drop = count > n ? count - n : 0;
-  for (int i = drop; i < count; ++i) e->l[i - drop] = negative ? -limbs[i] : limbs[i];
+  keep_top_limbs(limbs, count, n, e->l);
+  if (negative) negate_limbs(e->l, 0, n);
   e->f_ = negative && magnitude != 0 ? 1 : 0;
   e->mi = count > 0 ? 4 * (count - 1) + digit_count(limbs[count - 1]) - 1 : -1;
   e->lew = zu_wlen(e);
@@ -47,7 +46,7 @@ void fuzhi(CJD* e, std::int32_t a) {
   // The magnitude in unsigned arithmetic, so that INT32_MIN needs no negation in 32 bits.
   const std::uint64_t m =
       a < 0 ? 0 - static_cast<std::uint64_t>(std::int64_t{a}) : static_cast<std::uint64_t>(a);
-  cjd_detail::assign_integer(e, a < 0, m);
+  cjd::detail::assign_integer(e, a < 0, m);
 }
 
 namespace {
@@ -110,7 +109,7 @@ std::int32_t fang(std::int32_t a, int j) {
   return 0;
 }
 
-namespace cjd_detail {
+namespace cjd::detail {
 
 // The aligned form of e with every stored digit kept, in t[0 .. count-1] (count <= n + 1, since
 // the shift adds at most three digits to at most n limbs); returns count and the digit shift s.
@@ -129,10 +128,8 @@ static int aligned_digits(const CJD* e, int n, std::int64_t* t, int* shift) {
   t[used] = 0;
   t[used + 1] = 0;
   carry_pass(t, 0, used + 1);
-  int top = used + 2;
-  while (top > 0 && t[top - 1] == 0) --top;
   *shift = s;
-  return top;
+  return limbs_in_use(t, used + 2);
 }
 
 // True when e is aligned with limbs of at most four digits: alignment would change nothing but the
@@ -166,41 +163,28 @@ const CJD* align_operand(CJD* e, int n, CJD* scratch) {
     out->f_ = e->f_;
     out->mi = e->mi;
   }
-  for (int i = 0; i < count; ++i) out->l[i] = static_cast<std::int32_t>(t[i]);
-  if (out == e) clear_limbs(e->l, count, n);
+  keep_top_limbs(t, count, count > n ? count : n, out->l);
   out->le10 = wrap32(std::int64_t{e->le10} + s);
   out->lew = count;
   return out;
 }
 
-}  // namespace cjd_detail
+}  // namespace cjd::detail
 
 void zhengli(CJD* e) {
-  const int n = record_length();
-  const int in_use = limbs_in_use(e->l, n);
-  if (in_use == 0) {
-    e->lew = 0;
-    e->le10 = -4;
-    return;
-  }
-  if (cjd_detail::already_aligned(e, n, in_use)) {
-    e->lew = in_use;
-    return;
-  }
-  std::int64_t t[kRecordLimbs + 2];
-  int s = 0;
-  const int count = cjd_detail::aligned_digits(e, n, t, &s);
+  const int n = record_length("zhengli");
+  CJD copy;
+  const CJD* v = cjd::detail::align_operand(e, n, &copy);
+  if (v == e) return;
   // The record holds at most GM limbs: when the aligned form needs one more, the lowest limb is
   // dropped, so that the leading digits are always kept.
-  const int drop = count > n ? count - n : 0;
-  for (int i = 0; i < n; ++i)
-    e->l[i] = i + drop < count ? static_cast<std::int32_t>(t[i + drop]) : 0;
-  e->le10 = wrap32(std::int64_t{e->le10} + s - 4 * drop);
+  const int drop = cjd::detail::keep_top_limbs(v->l, v->lew, n, e->l);
+  e->le10 = wrap32(std::int64_t{v->le10} - 4 * drop);
   e->lew = zu_wlen(e);
 }
 
 double turndbl(const CJD* e) {
-  const int lew = clamp_count(e->lew, record_length());
+  const int lew = clamp_count(e->lew, record_length("turndbl"));
   if (lew <= 0) return 0.0;
   const int d = digit_count(e->l[lew - 1]);
   double f = 0.0;

@@ -1,15 +1,12 @@
 // The reader of typed numbers in the group syntax.
+#include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/limbs.h"
 
-using cjd_detail::record_length;
-
-int StdinSource::get() {
-  return std::getc(in_);
-}
-void StdinSource::unget(int c) {
-  if (c != EOF) std::ungetc(c, in_);
-}
+using cjd::CharSource;
+using cjd::kLimbDigits;
+using cjd::kMaxTypedExponent;
+using cjd::kRecordLimbs;
+using cjd::detail::record_length;
 
 namespace {
 
@@ -31,7 +28,7 @@ enum class Outcome { kNumber, kRefused, kEnd };
 
 // One attempt at a number. On kRefused, last is the character that ended the attempt.
 Outcome read_once(CharSource& in, CJD* a3, int& last) {
-  const int n = record_length();
+  const int n = record_length("scanfsci");
   std::int32_t groups[kRecordLimbs];
   int count = 0;
   bool negative = false;
@@ -95,7 +92,7 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
   a3->le10 = zu_10len(a3);
   // A typed zero is the value zero with f_ 0, whatever sign it was typed with.
   a3->f_ = negative && a3->lew > 0 ? 1 : 0;
-  if (a3->f_ == 1) cjd_detail::negate_limbs(a3->l, 0, n);
+  if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
   return Outcome::kNumber;
 }
 
@@ -116,7 +113,7 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
 // fit, a line end ("\n" or "\r\n") directly after a group included, is answered with "error! input
 // again:", the rest of that line is dropped and the whole number is read again. What follows the
 // exponent's digits stays unread.
-int scanfsci(CharSource& in, std::FILE* out, CJD* a3) {
+int scanfsci(cjd::CharSource& in, std::FILE* out, CJD* a3) {
   for (;;) {
     int last = EOF;
     switch (read_once(in, a3, last)) {
@@ -140,6 +137,6 @@ int scanfsci(CharSource& in, std::FILE* out, CJD* a3) {
 }
 
 int scanfsci(CJD* a3) {
-  StdinSource in(stdin);
+  cjd::StdinSource in(stdin);
   return scanfsci(in, stdout, a3);
 }

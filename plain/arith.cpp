@@ -1,17 +1,23 @@
 // Plain limb arrays: counts, assignment, addition, multiplication and short division.
 #include <algorithm>
 
-#include "number/limbs.h"
+#include "kernel/limbs.h"
 #include "plain/plain.h"
 
-using cjd_detail::clear_limbs;
-using cjd_detail::digit_count;
-using cjd_detail::limbs_in_use;
-using cjd_detail::plain_length;
+using cjd::kBase;
+using cjd::kMaxLimbDivisor;
+using cjd::kRecordLimbs;
+using cjd::detail::carry_pass;
+using cjd::detail::clear_limbs;
+using cjd::detail::digit_count;
+using cjd::detail::keep_top_limbs;
+using cjd::detail::limbs_in_use;
+using cjd::detail::plain_length;
 
 namespace {
 
-static_assert(kMaxPlainWorkingLength == kRecordLimbs - 1, "plain_length() clamps to this bound");
+static_assert(cjd::kMaxPlainWorkingLength == kRecordLimbs - 1,
+              "plain_length() clamps to this bound");
 
 // A column adds at most kRecordLimbs products of two limbs; 64 bits hold them without carrying.
 static_assert(std::int64_t{kRecordLimbs} * (kBase - 1) * (kBase - 1) < INT64_MAX / 2,
@@ -20,7 +26,7 @@ static_assert(std::int64_t{kRecordLimbs} * (kBase - 1) * (kBase - 1) < INT64_MAX
 }  // namespace
 
 int zu_wlen(const std::int32_t* a1) {
-  return limbs_in_use(a1, plain_length());
+  return limbs_in_use(a1, plain_length("zu_wlen"));
 }
 
 int zu_10len(const std::int32_t* a1) {
@@ -32,43 +38,44 @@ int zu_10len(const std::int32_t* a1) {
 }
 
 void fuzhi(std::int32_t* e, const std::int32_t* a) {
-  const int n = plain_length();
+  const int n = plain_length("fuzhi");
   for (int i = 0; i < n; ++i) e[i] = a[i];
 }
 
 void fuzhi(std::int32_t* e, std::int32_t a) {
-  cjd_detail::clear_limbs(e, 0, plain_length());
-  // Three limbs hold every 32-bit value; they are written whatever GM is.
-  e[2] = a / 100000000;
-  e[1] = (a / kBase) % kBase;
-  e[0] = a % kBase;
+  // The magnitude in unsigned arithmetic, so that INT32_MIN needs no negation in 32 bits.
+  const std::uint64_t m =
+      a < 0 ? 0 - static_cast<std::uint64_t>(std::int64_t{a}) : static_cast<std::uint64_t>(a);
+  cjd::detail::assign_plain_integer(e, a < 0, m);
 }
 
-void cjd_detail::assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude) {
-  clear_limbs(e, 0, plain_length());
+void cjd::detail::assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude) {
+  clear_limbs(e, 0, plain_length("fuzhi"));
+  // Three limbs, written whatever GM is: every 32-bit value, and the low twelve digits of a wider
+  // one.
+  constexpr int kPlainIntegerLimbs = 3;
   constexpr std::uint64_t kThreeLimbs = std::uint64_t{kBase} * kBase * kBase;
-  const std::uint64_t m = magnitude % kThreeLimbs;
-  const std::int32_t sign = negative ? -1 : 1;
-  e[2] = sign * static_cast<std::int32_t>(m / (std::uint64_t{kBase} * kBase));
-  e[1] = sign * static_cast<std::int32_t>(m / kBase % kBase);
-  e[0] = sign * static_cast<std::int32_t>(m % kBase);
+  std::int32_t limbs[kMaxIntegerLimbs] = {};
+  split_integer(magnitude % kThreeLimbs, limbs);
+  keep_top_limbs(limbs, kPlainIntegerLimbs, kPlainIntegerLimbs, e);
+  if (negative) negate_limbs(e, 0, kPlainIntegerLimbs);
 }
 
 void add(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
-  const int n = plain_length();
+  const int n = plain_length("add");
   const int m = std::max(zu_wlen(a1), zu_wlen(a2));
-  // Every limb of a3 in the working length is written: the sum, its last carry, zeros above.
-  // a1[i] and a2[i] are read before a3[i] is written, so a3 may be either operand.
-  std::int64_t carry = 0;
-  for (int i = 0; i < n; ++i) {
-    const std::int64_t s = (i < m ? std::int64_t{a1[i]} + a2[i] : 0) + carry;
-    a3[i] = static_cast<std::int32_t>(s % kBase);
-    carry = s / kBase;
-  }
+  // Every limb of a3 in the working length is written: the sum, its carries, zeros above; a carry
+  // out of the top limb is dropped. The operands are read in full before a3 is written, so a3 may
+  // be either of them.
+  std::int64_t t[kRecordLimbs + 1];
+  for (int i = 0; i < n; ++i) t[i] = i < m ? std::int64_t{a1[i]} + a2[i] : 0;
+  t[n] = 0;
+  carry_pass(t, 0, n);
+  keep_top_limbs(t, n, n, a3);
 }
 
 void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
-  const int n = plain_length();
+  const int n = plain_length("xxxx");
   const int a = zu_wlen(a1);
   const int b = zu_wlen(a2);
   // Only the columns the product can reach, and the one its last carry goes to, are used.
@@ -79,10 +86,10 @@ void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
     if (y == 0) continue;
     for (int j = 0; j < a; ++j) t[i + j] += y * a1[j];
   }
-  cjd_detail::carry_pass(t, 0, a + b);
+  cjd::detail::carry_pass(t, 0, a + b);
   // The factors have been read in full: a3 may alias either. Limbs from GM up are dropped, and
   // nothing is written there.
-  for (int i = 0; i < n; ++i) a3[i] = i <= a + b ? static_cast<std::int32_t>(t[i]) : 0;
+  keep_top_limbs(t, std::min(a + b + 1, n), n, a3);
 }
 
 void xxxx(const std::int32_t* a1, std::int32_t e, std::int32_t* a3) {
@@ -97,7 +104,7 @@ namespace {
 // quotient limbs go to a3 at their own positions, the rest of a3 is 0. Partial dividends are
 // formed in 64 bits and stored back into a1 only while they fit a limb.
 std::int32_t short_divide(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, int d, int low) {
-  const int n = plain_length();
+  const int n = plain_length("xchu");
   std::int64_t q[kRecordLimbs + 1] = {};
   std::int64_t r = 0;
   for (int i = d - 1; i >= low; --i) {
@@ -108,13 +115,8 @@ std::int32_t short_divide(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, i
   }
   // A normalised dividend gives quotient limbs below 10000 already; an unnormalised one passes
   // the excess up. The top limb of the working length is not reduced.
-  for (int i = 0; i + 1 < n; ++i) {
-    if (q[i] > kBase - 1) {
-      q[i + 1] += q[i] / kBase;
-      q[i] %= kBase;
-    }
-  }
-  for (int i = 0; i < n; ++i) a3[i] = static_cast<std::int32_t>(q[i]);
+  carry_pass(q, 0, n - 1);
+  keep_top_limbs(q, n, n, a3);
   return static_cast<std::int32_t>(r);
 }
 
@@ -122,7 +124,7 @@ std::int32_t short_divide(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, i
 
 std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3) {
   if (a2 <= 0) {
-    cjd_detail::clear_limbs(a3, 0, plain_length());
+    clear_limbs(a3, 0, plain_length("xchu"));
     return -1;
   }
   const int d = zu_wlen(a1);
@@ -131,12 +133,12 @@ std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3) {
 
 std::int32_t xchu(std::int32_t* a1, std::int32_t a2, std::int32_t* a3, int c) {
   if (a2 <= 0) {
-    cjd_detail::clear_limbs(a3, 0, plain_length());
+    clear_limbs(a3, 0, plain_length("xchu"));
     return -1;
   }
   const int d = zu_wlen(a1);
   if (c <= 0) {
-    cjd_detail::clear_limbs(a3, 0, plain_length());
+    clear_limbs(a3, 0, plain_length("xchu"));
     return 0;
   }
   if (c > d) c = d;

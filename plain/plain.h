@@ -3,21 +3,23 @@
 // a[i] * 10000^i over i = 0 .. GM-1, so every array the caller passes holds at least GM limbs
 // (at least three for the assignment of an integer).
 //
-// Limits the caller keeps: 0 <= GM <= kMaxPlainWorkingLength (values above are clamped); operands
-// non-negative with limbs 0..9999. Nothing here reports an error or throws, and nothing allocates.
+// Limits the caller keeps: 0 <= GM <= cjd::kMaxPlainWorkingLength (checked in builds with
+// CJD_CHECK_CONTRACTS, clamped in others); operands non-negative with limbs 0..9999. Nothing here
+// reports an error or throws, and nothing allocates. Installed, this header is <cjd/plain.h>.
 #ifndef CJD_PLAIN_PLAIN_H
 #define CJD_PLAIN_PLAIN_H
+
+#include <cjd/base.h>
+#include <cjd/char_source.h>
 
 #include <cstdint>
 #include <cstdio>
 
-#include "number/cjd.h"
-
-// The largest working length for plain limb arrays: the factorial table runs 100-limb arrays at 99.
-constexpr int kMaxPlainWorkingLength = kRecordLimbs - 1;
+namespace cjd {
 // The largest divisor whose partial dividends (at most 10000 * divisor - 1) fit a 32-bit limb; the
 // short division rewrites its dividend with them only up to this divisor.
 constexpr std::int32_t kMaxLimbDivisor = 214748;
+}  // namespace cjd
 
 // Limbs in use: the index of the highest non-zero limb below GM, plus one (0 for zero).
 int zu_wlen(const std::int32_t* a1);
@@ -59,7 +61,7 @@ void printsci(const std::int32_t* e);
 // than decimal digits are skipped. a3's limbs are cleared over the working length first, and only
 // the lowest GM limbs of a longer number are kept. Returns 1 when a line was read, 0 at end of
 // input (a3 then holds zero and nothing is written).
-int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3);
+int scanfsci(cjd::CharSource& in, std::FILE* out, std::int32_t* a3);
 int scanfsci(std::int32_t* a3);
 
 // ---- Other integer types --------------------------------------------------------------------
@@ -68,30 +70,30 @@ int scanfsci(std::int32_t* a3);
 // its low twelve digits (its value modulo 10^12, as the arrays' arithmetic is modular), never a
 // value narrowed to 32 bits. A divisor outside 1 .. INT32_MAX is refused as a divisor of 0 is.
 
-namespace cjd_detail {
+namespace cjd::detail {
 // e[0 .. GM-1] cleared, then the low twelve digits of the magnitude in e[0], e[1], e[2], negated
 // for a negative value (as the 32-bit assignment writes one).
 void assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude);
-}  // namespace cjd_detail
+}  // namespace cjd::detail
 
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void fuzhi(std::int32_t* e, T a) {
-  cjd_detail::assign_plain_integer(e, cjd_detail::is_negative(a), cjd_detail::magnitude_of(a));
+  cjd::detail::assign_plain_integer(e, cjd::detail::is_negative(a), cjd::detail::magnitude_of(a));
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void xxxx(const std::int32_t* a1, T e, std::int32_t* a3) {
-  std::int32_t a2[kRecordLimbs] = {};
+  std::int32_t a2[cjd::kRecordLimbs] = {};
   fuzhi(a2, e);
   xxxx(a1, a2, a3);
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline std::int32_t xchu(std::int32_t* a1, T a2, std::int32_t* a3) {
-  const bool fits = !cjd_detail::is_negative(a2) && cjd_detail::magnitude_of(a2) <= INT32_MAX;
+  const bool fits = !cjd::detail::is_negative(a2) && cjd::detail::magnitude_of(a2) <= INT32_MAX;
   return xchu(a1, fits ? static_cast<std::int32_t>(a2) : std::int32_t{0}, a3);
 }
-template <class T, cjd_detail::OtherInteger<T> = 0>
+template <class T, cjd::detail::OtherInteger<T> = 0>
 inline std::int32_t xchu(std::int32_t* a1, T a2, std::int32_t* a3, int c) {
-  const bool fits = !cjd_detail::is_negative(a2) && cjd_detail::magnitude_of(a2) <= INT32_MAX;
+  const bool fits = !cjd::detail::is_negative(a2) && cjd::detail::magnitude_of(a2) <= INT32_MAX;
   return xchu(a1, fits ? static_cast<std::int32_t>(a2) : std::int32_t{0}, a3, c);
 }
 

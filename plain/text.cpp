@@ -2,12 +2,12 @@
 // line reader.
 #include <algorithm>
 
-#include "number/limbs.h"
-#include "number/text.h"
+#include "kernel/limbs.h"
+#include "kernel/text_out.h"
 #include "plain/plain.h"
 
-using cjd_detail::digit_count;
-using cjd_detail::TextOut;
+using cjd::detail::digit_count;
+using cjd::detail::TextOut;
 
 namespace {
 
@@ -79,7 +79,7 @@ void printsci(const std::int32_t* e) {
   out.put("xx");
 }
 
-int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3) {
+int scanfsci(cjd::CharSource& in, std::FILE* out, std::int32_t* a3) {
   // One line, of which the first 99 characters are kept (the size of the classic line buffer);
   // the rest of the line is dropped. Only decimal digits are taken; any other character is
   // skipped, so no limb is ever built from a character code.
@@ -87,8 +87,8 @@ int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3) {
   char digits[kLineChars];
   int k = 0;
   int kept = 0;
-  const int n = cjd_detail::plain_length();
-  cjd_detail::clear_limbs(a3, 0, n);
+  const int n = cjd::detail::plain_length("scanfsci");
+  cjd::detail::clear_limbs(a3, 0, n);
   int c = in.get();
   if (c == EOF) return 0;  // end of input: the value zero, as the record reader leaves
   for (; c != EOF && c != '\n'; c = in.get()) {
@@ -109,6 +109,6 @@ int scanfsci(CharSource& in, std::FILE* out, std::int32_t* a3) {
 }
 
 int scanfsci(std::int32_t* a3) {
-  StdinSource in(stdin);
+  cjd::StdinSource in(stdin);
   return scanfsci(in, stdout, a3);
 }

@@ -456,7 +456,7 @@ TEST(Add, IntegerForms) {
 CJD RandomRecord(std::mt19937& rng, int gm, std::int32_t mi) {
   std::uniform_int_distribution<int> pick(0, 99);
   CJD e = Rec(0, {}, mi, 0, -4);
-  for (int i = gm; i < kRecordLimbs; ++i)
+  for (int i = gm; i < cjd::kRecordLimbs; ++i)
     e.l[i] = std::uniform_int_distribution<int>(-99999, 99999)(rng);
   if (pick(rng) < 4) {  // the value zero, with any flag
     e.f_ = pick(rng) < 50 ? 1 : 0;
@@ -486,7 +486,7 @@ CJD Partner(std::mt19937& rng, int gm, const CJD& x) {
   const int how = pick(rng);
   if (how < 10) {  // the same value, possibly stored with more digits, either sign
     CJD y = x;
-    for (int i = gm; i < kRecordLimbs; ++i) y.l[i] = pick(rng);
+    for (int i = gm; i < cjd::kRecordLimbs; ++i) y.l[i] = pick(rng);
     if (pick(rng) < 50) minus(&y);
     return y;
   }

@@ -36,7 +36,7 @@ TEST(Lewmove, ShiftsByWholeLimbs) {
     GmScope gm(row.gm);
     SCOPED_TRACE(Show(row.source) + " by " + std::to_string(row.a));
     CJD source = row.source;
-    for (int i = row.gm; i < kRecordLimbs; ++i) source.l[i] = 4444;  // never read
+    for (int i = row.gm; i < cjd::kRecordLimbs; ++i) source.l[i] = 4444;  // never read
     const CJD source_before = source;
     CJD target = RecFilled(1, {1, 2, 3, 4}, 99, 3, 3, kMagic);
     lewmove(&source, row.a, &target);
@@ -79,7 +79,7 @@ TEST(MinusInPlace, NegatesTheValue) {
     GmScope gm(row.gm);
     SCOPED_TRACE(Show(row.in));
     CJD e = row.in;
-    for (int i = row.gm; i < kRecordLimbs; ++i) e.l[i] = kMagic;
+    for (int i = row.gm; i < cjd::kRecordLimbs; ++i) e.l[i] = kMagic;
     minus(&e);
     EXPECT_TRUE(SameRecord(row.want, e));
     EXPECT_TRUE(MagicKept(e, row.gm));

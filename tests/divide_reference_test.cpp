@@ -39,8 +39,9 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
 // top limb at index GM-2 and carry the exponent 1000: one limb index means one decimal weight in
 // all of them, so sums and differences never need realigning and equal values have equal limbs.
 int ReferenceXchu(const CJD* a1, const CJD* a2, CJD* a3) {
-  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
-  int yu = kQuotientFractional;
+  const int n =
+      GM < 1 ? 1 : (GM > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : GM);
+  int yu = cjd::kQuotientFractional;
   const std::int32_t f1 = a1->f_, f2 = a2->f_, m1 = a1->mi, m2 = a2->mi;
 
   // Phase 1: the images. Both operands are read in full here, before a3 is written.
@@ -49,11 +50,11 @@ int ReferenceXchu(const CJD* a1, const CJD* a2, CJD* a3) {
   build_image(a2, n, &e2z, &e2j);
   if (zu_wlen(&e2j) == 0) {  // nothing ever leaves a zero running multiple: no quotient
     fuzhi(a3, std::int32_t{0});
-    return kNoQuotient;
+    return cjd::kNoQuotient;
   }
   if (zu_wlen(&e1) == 0) {  // every digit is 0: the quotient is zero
     fuzhi(a3, std::int32_t{0});
-    return kQuotientFractional;
+    return cjd::kQuotientFractional;
   }
   fuzhi(a3, std::int32_t{0});
 
@@ -112,7 +113,7 @@ int ReferenceXchu(const CJD* a1, const CJD* a2, CJD* a3) {
 
   // Integral when the quotient is at least 1 and its significant digits end at the units place.
   if (a3->mi >= 0 && std::int64_t{a3->mi} + 1 >= std::int64_t{a3->le10} - b) {
-    yu = kQuotientIntegral;
+    yu = cjd::kQuotientIntegral;
   }
   return yu;
 }

@@ -62,7 +62,7 @@ std::string DigitString(const CJD& e) {
   if (want.mi != got.mi) out << " mi " << want.mi << " -> " << got.mi;
   if (want.lew != got.lew) out << " lew " << want.lew << " -> " << got.lew;
   if (want.le10 != got.le10) out << " le10 " << want.le10 << " -> " << got.le10;
-  for (int i = 0; i < kRecordLimbs; ++i)
+  for (int i = 0; i < cjd::kRecordLimbs; ++i)
     if (want.l[i] != got.l[i]) out << " l[" << i << "] " << want.l[i] << " -> " << got.l[i];
   return ::testing::AssertionFailure() << out.str();
 }
@@ -70,7 +70,7 @@ std::string DigitString(const CJD& e) {
 // Fills every limb at index GM and above with the magic value (outside the working length a
 // valid record may hold anything).
 CJD WithMagicAbove(CJD e) {
-  for (int i = GM; i < kRecordLimbs; ++i) e.l[i] = kNeverALimb;
+  for (int i = GM; i < cjd::kRecordLimbs; ++i) e.l[i] = kNeverALimb;
   return e;
 }
 
@@ -277,15 +277,15 @@ TEST(Divide, DocumentedQuotientsAtWorkingLength4) {
 TEST(Divide, ZeroOperands) {
   for (std::int32_t gm : {40, 4}) {
     const std::vector<Row> rows = {
-        {"0 / 3", gm, Zero(), Int(3), Zero(), kQuotientFractional},
-        {"0 / -3", gm, Zero(), Int(-3), Zero(), kQuotientFractional},
-        {"0 / 0.5", gm, Zero(), Rec(0, {5}, -1, 1, 1), Zero(), kQuotientFractional},
-        {"5 / 0", gm, Int(5), Zero(), Zero(), kNoQuotient},
-        {"-5 / 0", gm, Int(-5), Zero(), Zero(), kNoQuotient},
-        {"0 / 0", gm, Zero(), Zero(), Zero(), kNoQuotient},
+        {"0 / 3", gm, Zero(), Int(3), Zero(), cjd::kQuotientFractional},
+        {"0 / -3", gm, Zero(), Int(-3), Zero(), cjd::kQuotientFractional},
+        {"0 / 0.5", gm, Zero(), Rec(0, {5}, -1, 1, 1), Zero(), cjd::kQuotientFractional},
+        {"5 / 0", gm, Int(5), Zero(), Zero(), cjd::kNoQuotient},
+        {"-5 / 0", gm, Int(-5), Zero(), Zero(), cjd::kNoQuotient},
+        {"0 / 0", gm, Zero(), Zero(), Zero(), cjd::kNoQuotient},
         // A zero stored with another exponent or the negative flag is still zero.
-        {"-0 / 7", gm, Rec(1, {}, 3, 0, -4), Int(7), Zero(), kQuotientFractional},
-        {"7 / -0", gm, Int(7), Rec(1, {}, 0, 0, -4), Zero(), kNoQuotient},
+        {"-0 / 7", gm, Rec(1, {}, 3, 0, -4), Int(7), Zero(), cjd::kQuotientFractional},
+        {"7 / -0", gm, Int(7), Rec(1, {}, 0, 0, -4), Zero(), cjd::kNoQuotient},
     };
     RunRows(rows);
   }
@@ -360,10 +360,10 @@ void CheckIntegerDivision(std::int32_t n, std::int32_t d) {
   SCOPED_TRACE(std::to_string(n) + " / " + std::to_string(d));
   const Outcome got = Divide(Int(n), Int(d));
   if (n % d == 0) {
-    EXPECT_EQ(kQuotientIntegral, got.flag);
+    EXPECT_EQ(cjd::kQuotientIntegral, got.flag);
     EXPECT_EQ(mpq_class(n / d), ValueOf(got.quotient));
   } else if (DigitCount(n) + DigitCount(d) <= 9) {
-    EXPECT_EQ(kQuotientFractional, got.flag);
+    EXPECT_EQ(cjd::kQuotientFractional, got.flag);
   }
 }
 

@@ -67,9 +67,6 @@ TEST(Xxxx, MultipliesDigitStrings) {
       {40, Rec(0, {5}, 0, 1, 7), Int(2), Rec(0, {10}, 1, 1, 2)},
       {40, Rec(0, {1234, 432, 2222, 2344, 2445, 4324, 5}, 16, 7, 21), Int(2),
        Rec(0, {2468, 864, 4444, 4688, 4890, 8648, 10}, 17, 7, 26)},
-      // A limb of more than four digits, as a caller may write by hand, multiplies as it stands.
-      {40, Rec(0, {12000}, 4, 1, 5), Int(2), Rec(0, {4000, 2}, 4, 2, 5)},
-      {40, Rec(1, {-12000}, 4, 1, 5), Int(-3), Rec(0, {6000, 3}, 4, 2, 5)},
       // A zero factor: the value zero, its flag that of the factors' signs.
       {40, Int(0), Int(5), Rec(0, {}, -1, 0, -4)},
       {40, Int(-5), Int(0), Rec(1, {}, -1, 0, -4)},
@@ -173,7 +170,7 @@ Factor RandomFactor(std::mt19937& rng, int gm) {
   std::uniform_int_distribution<int> pick(0, 99);
   Factor f;
   f.e = Rec(0, {}, std::uniform_int_distribution<std::int32_t>(-80, 80)(rng), 0, -4);
-  for (int i = gm; i < kRecordLimbs; ++i) f.e.l[i] = pick(rng) - 50;  // never read
+  for (int i = gm; i < cjd::kRecordLimbs; ++i) f.e.l[i] = pick(rng) - 50;  // never read
   f.n = 0;
   if (pick(rng) < 4) {  // the value zero, with any flag
     f.e.f_ = pick(rng) < 50 ? 1 : 0;

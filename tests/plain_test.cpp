@@ -24,14 +24,14 @@ namespace {
 constexpr std::int32_t kNeverALimb = 0x5A5A5A;
 
 struct Limbs {
-  std::int32_t l[kRecordLimbs];
+  std::int32_t l[cjd::kRecordLimbs];
 };
 
 // The listed limbs (least significant first), zeros up to GM - 1, the magic value above both.
 Limbs Make(const std::vector<std::int32_t>& low) {
   Limbs a;
   const int n = static_cast<int>(low.size());
-  for (int i = 0; i < kRecordLimbs; ++i)
+  for (int i = 0; i < cjd::kRecordLimbs; ++i)
     a.l[i] = i < std::max(n, static_cast<int>(GM)) ? 0 : kNeverALimb;
   int i = 0;
   for (std::int32_t limb : low) a.l[i++] = limb;
@@ -73,7 +73,7 @@ mpz_class Factorial(unsigned long n) {
 }
 
 std::string ShowLimbs(const Limbs& a) {
-  int top = kRecordLimbs - 1;
+  int top = cjd::kRecordLimbs - 1;
   while (top > 0 && (a.l[top] == 0 || a.l[top] == kNeverALimb)) --top;
   std::ostringstream out;
   out << "{";
@@ -85,14 +85,14 @@ std::string ShowLimbs(const Limbs& a) {
       out << a.l[i];
   }
   int magic = 0;
-  for (int i = top + 1; i < kRecordLimbs; ++i) magic += a.l[i] == kNeverALimb ? 1 : 0;
-  out << "} then " << magic << " magic of " << (kRecordLimbs - 1 - top) << " limbs";
+  for (int i = top + 1; i < cjd::kRecordLimbs; ++i) magic += a.l[i] == kNeverALimb ? 1 : 0;
+  out << "} then " << magic << " magic of " << (cjd::kRecordLimbs - 1 - top) << " limbs";
   return out.str();
 }
 
 // All 100 limbs equal.
 ::testing::AssertionResult SameLimbs(const Limbs& want, const Limbs& got) {
-  for (int i = 0; i < kRecordLimbs; ++i) {
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) {
     if (want.l[i] != got.l[i]) {
       return ::testing::AssertionFailure() << "limb " << i << " differs\n want " << ShowLimbs(want)
                                            << "\n got  " << ShowLimbs(got);
@@ -217,7 +217,7 @@ TEST(PlainAssign, CopiesTheWorkingLength) {
   for (std::int32_t gm : {4, 40, 99}) {
     GmScope scope(gm);
     Limbs source;
-    for (int i = 0; i < kRecordLimbs; ++i) source.l[i] = (i * 37 + 11) % 10000;
+    for (int i = 0; i < cjd::kRecordLimbs; ++i) source.l[i] = (i * 37 + 11) % 10000;
     const Limbs source_before = source;
     Limbs e = AllMagic();
     fuzhi(e.l, source.l);
@@ -336,7 +336,7 @@ TEST(PlainMultiply, ByInteger) {
     Limbs x = a, r = AllMagic();
     xxxx(x.l, row.e, r.l);
     Limbs want = OfValue(mpz_class(row.a) * row.e);
-    for (int i = row.gm; i < kRecordLimbs; ++i) want.l[i] = kNeverALimb;
+    for (int i = row.gm; i < cjd::kRecordLimbs; ++i) want.l[i] = kNeverALimb;
     EXPECT_TRUE(SameLimbs(want, r));
     EXPECT_TRUE(SameLimbs(a, x)) << "factor changed";
   }
@@ -447,7 +447,7 @@ TEST(PlainArithmetic, RandomSumsAndProductsAgainstExactValues) {
 // the top limb keeps its value. Everything else is unchanged.
 Limbs AfterDivision(const Limbs& a, std::int32_t d, int lowest) {
   Limbs out = a;
-  if (d < 1 || d > kMaxLimbDivisor) return out;
+  if (d < 1 || d > cjd::kMaxLimbDivisor) return out;
   const mpz_class v = ValueOfLimbs(a);
   const mpz_class modulus = mpz_class(10000) * d;
   for (int i = lowest; v >= Pow10000(i); ++i)
@@ -458,7 +458,7 @@ Limbs AfterDivision(const Limbs& a, std::int32_t d, int lowest) {
 // The quotient array as the division leaves it: the quotient in limbs 0 .. GM - 1, and nothing
 // written from GM up, also below a working length of 3.
 Limbs Quotient(Limbs q) {
-  for (int i = GM; i < kRecordLimbs; ++i) q.l[i] = kNeverALimb;
+  for (int i = GM; i < cjd::kRecordLimbs; ++i) q.l[i] = kNeverALimb;
   return q;
 }
 
@@ -553,13 +553,14 @@ TEST(PlainDivide, RandomDivisionsAgainstExactValues) {
           d = std::uniform_int_distribution<std::int32_t>(1, 100)(rng);
           break;
         case 1:
-          d = std::uniform_int_distribution<std::int32_t>(1, kMaxLimbDivisor)(rng);
+          d = std::uniform_int_distribution<std::int32_t>(1, cjd::kMaxLimbDivisor)(rng);
           break;
         case 2:
-          d = std::uniform_int_distribution<std::int32_t>(kMaxLimbDivisor + 1, 2147483647)(rng);
+          d = std::uniform_int_distribution<std::int32_t>(cjd::kMaxLimbDivisor + 1,
+                                                          2147483647)(rng);
           break;
         case 3:
-          d = std::vector<std::int32_t>{kMaxLimbDivisor, kMaxLimbDivisor + 1, 2147483647,
+          d = std::vector<std::int32_t>{cjd::kMaxLimbDivisor, cjd::kMaxLimbDivisor + 1, 2147483647,
                                         10}[static_cast<std::size_t>(n / 5 % 4)];
           break;
         default:

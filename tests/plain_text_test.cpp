@@ -24,7 +24,7 @@ const std::string kOpen = "\xA3\xA8";   // （ in GBK
 const std::string kClose = "\xA3\xA9";  // ） in GBK
 
 struct Limbs {
-  std::int32_t l[kRecordLimbs];
+  std::int32_t l[cjd::kRecordLimbs];
 };
 
 // The value of a decimal string modulo 10000^GM in limbs 0 .. GM - 1, the magic value above.
@@ -46,7 +46,7 @@ std::string Factorial(unsigned long n) {
 }
 
 bool SameLimbs(const Limbs& want, const Limbs& got, std::string* where) {
-  for (int i = 0; i < kRecordLimbs; ++i) {
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) {
     if (want.l[i] != got.l[i]) {
       *where = "limb " + std::to_string(i) + ": want " + std::to_string(want.l[i]) + ", got " +
                std::to_string(got.l[i]);
@@ -57,7 +57,7 @@ bool SameLimbs(const Limbs& want, const Limbs& got, std::string* where) {
 }
 
 // A string-backed character source: get() gives the bytes as unsigned char, then EOF.
-class StringSource : public CharSource {
+class StringSource : public cjd::CharSource {
  public:
   explicit StringSource(std::string text) : text_(std::move(text)) {}
   int get() override {
@@ -233,7 +233,7 @@ TEST(PlainText, LineReaderAtEndOfInput) {
     int got = -1;
     CaptureFile([&](std::FILE* f) { got = scanfsci(in, f, a.l); });
     EXPECT_EQ(0, got);
-    for (int i = GM; i < kRecordLimbs; ++i) ASSERT_EQ(kNeverALimb, a.l[i]) << "limb " << i;
+    for (int i = GM; i < cjd::kRecordLimbs; ++i) ASSERT_EQ(kNeverALimb, a.l[i]) << "limb " << i;
   }
 }
 

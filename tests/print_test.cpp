@@ -10,7 +10,7 @@ namespace {
 
 // The record with every limb from GM up set to the magic fill.
 CJD Filled(CJD e) {
-  for (int i = GM; i < kRecordLimbs; ++i) e.l[i] = kMagic;
+  for (int i = GM; i < cjd::kRecordLimbs; ++i) e.l[i] = kMagic;
   return e;
 }
 

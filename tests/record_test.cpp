@@ -177,7 +177,7 @@ TEST(Fuzhi, ClearsUpToTheWorkingLengthAndAtLeastNineLimbs) {
       CJD e = RecFilled(0, {}, 0, 0, 0, kMagic);
       fuzhi(&e, a);
       for (int i = 3; i <= row.cleared_to; ++i) EXPECT_EQ(0, e.l[i]) << "l[" << i << "]";
-      EXPECT_TRUE(MagicKept(e, row.cleared_to + 1, kRecordLimbs));
+      EXPECT_TRUE(MagicKept(e, row.cleared_to + 1, cjd::kRecordLimbs));
     }
   }
 }
@@ -242,7 +242,7 @@ void ExpectAligns(const AlignRow& row) {
   GmScope gm(row.gm);
   SCOPED_TRACE(Show(row.in));
   CJD e = row.in;
-  for (int i = row.gm; i < kRecordLimbs; ++i) e.l[i] = 0;
+  for (int i = row.gm; i < cjd::kRecordLimbs; ++i) e.l[i] = 0;
   zhengli(&e);
   EXPECT_TRUE(SameRecord(row.want, e));
   // Aligning an aligned record changes nothing.

@@ -51,14 +51,15 @@ TEST(Regression, DivisionAtWorkingLengthsOneAndTwo) {
     int flag_at_3;
     mpq_class value_at_3;
   };
-  const Row rows[] = {{6, 3, kQuotientIntegral, 2}, {7, 2, kQuotientFractional, mpq_class(7, 2)}};
+  const Row rows[] = {{6, 3, cjd::kQuotientIntegral, 2},
+                      {7, 2, cjd::kQuotientFractional, mpq_class(7, 2)}};
   for (const Row& row : rows) {
     for (const std::int32_t gm : {1, 2}) {
       GmScope scope(gm);
       CJD a, b, q;
       fuzhi(&a, row.a);
       fuzhi(&b, row.b);
-      EXPECT_EQ(kNoQuotient, xchu(&a, &b, &q)) << row.a << " / " << row.b << " at GM " << gm;
+      EXPECT_EQ(cjd::kNoQuotient, xchu(&a, &b, &q)) << row.a << " / " << row.b << " at GM " << gm;
       EXPECT_EQ(0, ValueOf(q)) << row.a << " / " << row.b << " at GM " << gm;
     }
     GmScope scope(3);

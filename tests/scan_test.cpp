@@ -11,7 +11,7 @@
 namespace {
 
 // Characters from a string; unget puts back the character just read.
-class StringSource : public CharSource {
+class StringSource : public cjd::CharSource {
  public:
   explicit StringSource(std::string text) : text_(std::move(text)) {}
   int get() override {

@@ -52,7 +52,8 @@ CJD Int(std::int32_t a) {
 }
 
 std::string Show(const CJD& e) {
-  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  const int n =
+      GM < 1 ? 1 : (GM > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : GM);
   int top = n - 1;
   while (top > 0 && e.l[top] == 0) --top;
   std::ostringstream out;
@@ -65,7 +66,8 @@ std::string Show(const CJD& e) {
 ::testing::AssertionResult SameRecord(const CJD& want, const CJD& got) {
   bool same =
       want.f_ == got.f_ && want.mi == got.mi && want.lew == got.lew && want.le10 == got.le10;
-  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  const int n =
+      GM < 1 ? 1 : (GM > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : GM);
   for (int i = 0; i < n && same; ++i) same = want.l[i] == got.l[i];
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "want " << Show(want) << "\n got  " << Show(got);
@@ -74,7 +76,7 @@ std::string Show(const CJD& e) {
 ::testing::AssertionResult Untouched(const CJD& before, const CJD& after) {
   bool same = before.f_ == after.f_ && before.mi == after.mi && before.lew == after.lew &&
               before.le10 == after.le10;
-  for (int i = 0; i < kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
+  for (int i = 0; i < cjd::kRecordLimbs && same; ++i) same = before.l[i] == after.l[i];
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "changed: " << Show(before) << " -> " << Show(after);
 }
@@ -105,7 +107,8 @@ std::string CaptureStdout(const std::function<void()>& fn) {
 }
 
 mpq_class ValueOf(const CJD& e) {
-  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  const int n =
+      GM < 1 ? 1 : (GM > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : GM);
   int top = n - 1;
   while (top >= 0 && e.l[top] == 0) --top;
   if (top < 0) return 0;
@@ -158,7 +161,8 @@ bool RecordOf(const mpq_class& v, CJD* e) {
 }
 
 CJD IntegerRecord(const mpz_class& v) {
-  const int n = GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+  const int n =
+      GM < 1 ? 1 : (GM > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : GM);
   CJD e = Rec(v < 0 ? 1 : 0, {}, -1, 0, -4);
   const std::string digits = mpz_class(abs(v)).get_str();
   if (v == 0) return e;

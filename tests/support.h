@@ -65,7 +65,7 @@ std::string Show(const CJD& e);
 ::testing::AssertionResult Untouched(const CJD& before, const CJD& after);
 
 // Limbs from .. to-1 of e still hold the fill.
-::testing::AssertionResult MagicKept(const CJD& e, int from, int to = kRecordLimbs,
+::testing::AssertionResult MagicKept(const CJD& e, int from, int to = cjd::kRecordLimbs,
                                      std::int32_t fill = kMagic);
 
 // Everything fn writes to standard output (through stdio or the file descriptor).

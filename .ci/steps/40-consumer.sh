@@ -14,7 +14,7 @@ cmake --install "$work/build" --prefix "$work/prefix"
 
 # Exactly the public headers are installed.
 headers="$(cd "$work/prefix/include" && find . -type f | sort | tr '\n' ' ')"
-if [ "$headers" != "./number/cjd.h ./plain/plain.h " ]; then
+if [ "$headers" != "./cjd/base.h ./cjd/char_source.h ./cjd/cjd.h ./cjd/plain.h " ]; then
   echo "unexpected installed headers: $headers" >&2
   exit 1
 fi

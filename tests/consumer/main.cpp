@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "number/cjd.h"
-#include "plain/plain.h"
+#include <cjd/cjd.h>
+#include <cjd/plain.h>
 
 namespace {
 
@@ -65,8 +65,8 @@ int main() {
   const int flag = xchu(&one, &three, &q);
   check("1/3", text_of([&](std::FILE* fp) { fprintpo(fp, &q); }),
         "#+0." + std::string(152, '3') + "0000(10^-1)#\n");
-  if (flag != kQuotientFractional) {
-    std::printf("1/3: flag %d, expected %d\n", flag, kQuotientFractional);
+  if (flag != cjd::kQuotientFractional) {
+    std::printf("1/3: flag %d, expected %d\n", flag, cjd::kQuotientFractional);
     ++failures;
   }
 
@@ -82,9 +82,9 @@ int main() {
 
   // 30! in plain limb arrays; the digit count is enclosed in full-width brackets (GBK bytes).
   GM = 10;
-  std::int32_t factor[kRecordLimbs] = {};
-  std::int32_t product[kRecordLimbs] = {};
-  std::int32_t next[kRecordLimbs] = {};
+  std::int32_t factor[cjd::kRecordLimbs] = {};
+  std::int32_t product[cjd::kRecordLimbs] = {};
+  std::int32_t next[cjd::kRecordLimbs] = {};
   fuzhi(product, 1);
   for (int i = 1; i <= 30; ++i) {
     fuzhi(factor, i);

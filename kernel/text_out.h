@@ -1,12 +1,12 @@
-// Internal text helpers shared by the record and plain-array text forms: a small buffered writer
-// that emits digits and limbs without a printf call per piece.
-#ifndef CJD_NUMBER_TEXT_H
-#define CJD_NUMBER_TEXT_H
+// The writer shared by the record and plain-array text forms: a small buffer that emits digits and
+// limbs without a printf call per piece.
+#ifndef CJD_KERNEL_TEXT_OUT_H
+#define CJD_KERNEL_TEXT_OUT_H
 
 #include <cstdint>
 #include <cstdio>
 
-namespace cjd_detail {
+namespace cjd::detail {
 
 class TextOut {
  public:
@@ -67,6 +67,6 @@ class TextOut {
   std::size_t len_ = 0;
 };
 
-}  // namespace cjd_detail
+}  // namespace cjd::detail
 
-#endif  // CJD_NUMBER_TEXT_H
+#endif  // CJD_KERNEL_TEXT_OUT_H

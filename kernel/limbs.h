@@ -1,0 +1,194 @@
+// The limb kernels: every loop shape over base-10000 limbs that the record operations and the
+// plain limb arrays share lives here once, under a name that says what it does (counting limbs
+// and digits, carrying, keeping the top limbs, splitting an integer, clearing, negating,
+// shifting). Each caller passes its own bounds; none of them reads or writes outside them.
+#ifndef CJD_KERNEL_LIMBS_H
+#define CJD_KERNEL_LIMBS_H
+
+#include <cstdint>
+
+#include "kernel/contract.h"
+#include "number/cjd.h"
+
+namespace cjd::detail {
+
+// ---- Working lengths and stored counts ----------------------------------------------------------
+
+// GM as the record operations use it: checked in builds with contracts, clamped into
+// 1 .. kMaxRecordWorkingLength otherwise, so that no loop bound derived from it can leave the
+// 100-limb record.
+inline int record_length(const char* function) {
+  CJD_EXPECT_RECORD_LENGTH(function);
+  static_cast<void>(function);
+  return GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+}
+
+// GM as the plain limb arrays use it: never negative, never above the largest supported length
+// (the arrays themselves belong to the caller and hold at least GM limbs).
+inline int plain_length(const char* function) {
+  CJD_EXPECT_PLAIN_LENGTH(function);
+  static_cast<void>(function);
+  return GM < 0 ? 0 : (GM > kMaxPlainWorkingLength ? kMaxPlainWorkingLength : GM);
+}
+
+// A stored limb count clamped into 0 .. n, for indexing: the operations trust the stored counts,
+// but a count that a shift has pushed outside the working length must not address outside it.
+inline int clamp_count(std::int32_t count, int n) {
+  return count < 0 ? 0 : (count > n ? n : static_cast<int>(count));
+}
+
+// Narrows a field computed in 64 bits from stored fields back to 32 bits, wrapping like 32-bit
+// arithmetic. Fields derived from the counts of valid records never come near the limit.
+inline std::int32_t wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// ---- Digits -----------------------------------------------------------------------------------
+
+// Decimal digits of |v|, counted by dividing by 10 with truncation; 0 for 0.
+inline int digit_count(std::int64_t v) {
+  // A normalised limb has at most four digits: counted by comparisons, without dividing.
+  if (v > -kBase && v < kBase) {
+    const std::int64_t a = v < 0 ? -v : v;
+    return static_cast<int>(a >= 1000) + static_cast<int>(a >= 100) + static_cast<int>(a >= 10) +
+           static_cast<int>(a >= 1);
+  }
+  int d = 0;
+  while (v != 0) {
+    v /= 10;
+    ++d;
+  }
+  return d;
+}
+
+// Decimal digits of a limb string with lew limbs in use and the given top limb:
+// 4 * (lew - 1) + the digits of the top limb, which is -4 for the value zero.
+inline std::int32_t digit_string_length(int lew, std::int64_t top) {
+  return lew > 0 ? 4 * (lew - 1) + digit_count(top) : -4;
+}
+
+// Trailing zero decimal digits of a limb, at most four (only 0 has four).
+inline int trailing_zero_digits(std::int32_t v) {
+  int b = 0;
+  for (; v % 10 == 0 && b < kLimbDigits; v /= 10) ++b;
+  return b;
+}
+
+// ---- Limbs in use -----------------------------------------------------------------------------
+
+// Limbs in use among l[0] .. l[n-1]: index of the highest non-zero limb plus one, 0 when none.
+template <class Limb>
+inline int limbs_in_use(const Limb* l, int n) {
+  int i = n - 1;
+  while (i >= 0 && l[i] == 0) --i;
+  return i + 1;
+}
+
+// Index of the lowest non-zero limb among l[0] .. l[n-1], n when none.
+inline int lowest_limb_in_use(const std::int32_t* l, int n) {
+  int i = 0;
+  while (i < n && l[i] == 0) ++i;
+  return i;
+}
+
+// True when some limb of l[0] .. l[len-1] has more than four digits. |v| <= 9999 exactly when
+// v + 9999, wrapped to unsigned, is at most 2 * 9999; the loop has no early exit so that it runs
+// branch-free over whole vectors.
+inline bool any_wide_limb(const std::int32_t* l, int len) {
+  constexpr std::uint32_t kMaxLimb = kBase - 1;
+  std::uint32_t wide = 0;
+  for (int i = 0; i < len; ++i)
+    wide |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(l[i]) + kMaxLimb > 2 * kMaxLimb);
+  return wide != 0;
+}
+
+// ---- Carries ----------------------------------------------------------------------------------
+
+// Truncating carry pass over l[from] .. l[to-1] in the given base: each limb keeps its remainder
+// (truncating, with the dividend's sign) and passes the quotient up into the next limb; l[to]
+// receives the last carry and is not reduced. Limbs of one sign stay of that sign, each below the
+// base in magnitude.
+template <class Limb>
+inline void carry_pass(Limb* l, int from, int to, Limb base = static_cast<Limb>(kBase)) {
+  for (int i = from; i < to; ++i) {
+    l[i + 1] += l[i] / base;
+    l[i] %= base;
+  }
+}
+
+// Floored carry pass over t[0] .. t[width-2] into t[width-1]: every limb but the top ends in
+// 0 .. 9999, and a negative top then means a negative value. The limbs must lie within
+// -19998 .. 19998 (a sum or difference of two limbs of at most four digits), so that with the
+// incoming carry every value met lies in -19999 .. 19999 and its floored quotient, one of -2 .. 1,
+// is found by comparisons.
+inline void floor_carry_pass(std::int32_t* t, int width) {
+  std::int32_t carry = 0;
+  for (int i = 0; i + 1 < width; ++i) {
+    const std::int32_t v = t[i] + carry;
+    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0) -
+            static_cast<std::int32_t>(v < -kBase);
+    t[i] = v - carry * kBase;
+  }
+  t[width - 1] += carry;
+}
+
+// ---- Whole ranges -----------------------------------------------------------------------------
+
+// Sets l[from] .. l[to-1] to 0.
+inline void clear_limbs(std::int32_t* l, int from, int to) {
+  for (int i = from; i < to; ++i) l[i] = 0;
+}
+
+// Negates l[from] .. l[to-1]. Computed in unsigned arithmetic so that even a limb of INT32_MIN in a
+// record a caller wrote by hand wraps instead of overflowing.
+inline void negate_limbs(std::int32_t* l, int from, int to) {
+  for (int i = from; i < to; ++i)
+    l[i] = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(l[i]));
+}
+
+// Keeps the top n of the used limbs t[0] .. t[used-1]: out[0] .. out[n-1] receive
+// t[drop] .. t[used-1] and zeros above, drop = max(used - n, 0) limbs at the bottom being cut off
+// (a truncation toward zero of a value with limbs of one sign). Returns drop. The values kept
+// must fit 32 bits; out may be t only when t holds 32-bit limbs.
+template <class Limb>
+inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
+  const int drop = used > n ? used - n : 0;
+  for (int i = 0; i < n; ++i) out[i] = i + drop < used ? static_cast<std::int32_t>(t[i + drop]) : 0;
+  return drop;
+}
+
+// Splits a magnitude into base-10000 limbs, least significant first; returns how many are in use
+// (at most five for 64 bits, 0 for 0).
+constexpr int kMaxIntegerLimbs = 5;
+inline int split_integer(std::uint64_t magnitude, std::int32_t* limbs) {
+  int count = 0;
+  for (std::uint64_t m = magnitude; m != 0; m /= kBase)
+    limbs[count++] = static_cast<std::int32_t>(m % kBase);
+  return count;
+}
+
+// dst[0] .. dst[n-1] := src[0] .. src[n-1] moved by shift whole limbs (towards the top for a
+// positive shift); limbs pushed past either end are lost and vacated ones become 0. src may be
+// dst: every limb is read before the one it lands on is written.
+inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t* dst) {
+  shift = shift > n ? n : (shift < -n ? -n : shift);
+  if (shift >= 0) {
+    for (int i = n - 1; i >= 0; --i) dst[i] = i - shift >= 0 ? src[i - shift] : 0;
+  } else {
+    for (int i = 0; i < n; ++i) dst[i] = i - shift < n ? src[i - shift] : 0;
+  }
+}
+
+// ---- Alignment for operations that need the exact value
+// ------------------------------------------
+
+// Aligns e for an operation that needs its exact value. When the aligned form fits the working
+// length n, e is aligned in place (as zhengli does) and returned. A full-length record whose point
+// is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and its aligned
+// form goes to scratch, which is returned. Either way the returned record's lew counts the limbs
+// of the aligned form (at most n + 1) and its le10 their digits.
+const CJD* align_operand(CJD* e, int n, CJD* scratch);
+
+}  // namespace cjd::detail
+
+#endif  // CJD_KERNEL_LIMBS_H
