@@ -135,7 +135,8 @@ inline void floor_carry_pass(std::int32_t* t, int width) {
 // ---- Whole ranges -----------------------------------------------------------------------------
 
 // Sets l[from] .. l[to-1] to 0.
-inline void clear_limbs(std::int32_t* l, int from, int to) {
+template <class Limb>
+inline void clear_limbs(Limb* l, int from, int to) {
   for (int i = from; i < to; ++i) l[i] = 0;
 }
 

@@ -4,10 +4,8 @@
 #include "kernel/limbs.h"
 #include "number/cjd.h"
 
-using cjd::kRecordLimbs;
-using cjd::detail::clamp_count;
-using cjd::detail::record_length;
-using cjd::detail::wrap32;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 

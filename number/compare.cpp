@@ -2,8 +2,8 @@
 #include "kernel/limbs.h"
 #include "number/cjd.h"
 
-using cjd::detail::clamp_count;
-using cjd::detail::record_length;
+using namespace cjd;
+using namespace cjd::detail;
 
 int cmpcjd(CJD* a1, CJD* a2) {
   // Two aligned records with the same mi have the same number of digits in their top limbs, so

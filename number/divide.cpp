@@ -6,16 +6,8 @@
 #include "number/cjd.h"
 #include "number/wide.h"
 
-using cjd::kNoQuotient;
-using cjd::kQuotientFractional;
-using cjd::kQuotientIntegral;
-using cjd::detail::clamp_count;
-using cjd::detail::compare;
-using cjd::detail::digit_count;
-using cjd::detail::record_length;
-using cjd::detail::subtract_multiple;
-using cjd::detail::Wide;
-using cjd::detail::wrap32;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 

@@ -4,12 +4,8 @@
 #include "kernel/limbs.h"
 #include "number/cjd.h"
 
-using cjd::kBase;
-using cjd::kRecordLimbs;
-using cjd::detail::clamp_count;
-using cjd::detail::limbs_in_use;
-using cjd::detail::record_length;
-using cjd::detail::wrap32;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 
@@ -49,7 +45,7 @@ bool pack_magnitudes(const std::int32_t* l, int len, std::uint32_t* w) {
 // unsigned 64-bit arithmetic, which wraps instead of overflowing.
 template <class Word>
 void column_sums(const Word* x, int px, const Word* y, int py, std::uint64_t* t) {
-  for (int k = 0; k <= px + py; ++k) t[k] = 0;
+  clear_limbs(t, 0, px + py + 1);
   for (int i = 0; i < py; ++i) {
     const auto b = static_cast<std::uint64_t>(y[i]);
     if (b == 0) continue;

@@ -5,10 +5,8 @@
 #include "kernel/text_out.h"
 #include "number/cjd.h"
 
-using cjd::detail::clamp_count;
-using cjd::detail::limbs_in_use;
-using cjd::detail::record_length;
-using cjd::detail::TextOut;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 

@@ -6,14 +6,8 @@
 #include "kernel/limbs.h"
 #include "number/cjd.h"
 
-using cjd::kBase;
-using cjd::kRecordLimbs;
-using cjd::detail::clamp_count;
-using cjd::detail::clear_limbs;
-using cjd::detail::digit_count;
-using cjd::detail::limbs_in_use;
-using cjd::detail::record_length;
-using cjd::detail::wrap32;
+using namespace cjd;
+using namespace cjd::detail;
 
 std::int32_t GM = 40;
 

@@ -2,11 +2,8 @@
 #include "kernel/limbs.h"
 #include "number/cjd.h"
 
-using cjd::CharSource;
-using cjd::kLimbDigits;
-using cjd::kMaxTypedExponent;
-using cjd::kRecordLimbs;
-using cjd::detail::record_length;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 

@@ -2,9 +2,8 @@
 #include "kernel/limbs.h"
 #include "number/cjd.h"
 
-using cjd::kRecordLimbs;
-using cjd::detail::record_length;
-using cjd::detail::wrap32;
+using namespace cjd;
+using namespace cjd::detail;
 
 void lewmove(const CJD* a1, int a, CJD* a2) {
   if (a == 0) {

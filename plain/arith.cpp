@@ -4,15 +4,8 @@
 #include "kernel/limbs.h"
 #include "plain/plain.h"
 
-using cjd::kBase;
-using cjd::kMaxLimbDivisor;
-using cjd::kRecordLimbs;
-using cjd::detail::carry_pass;
-using cjd::detail::clear_limbs;
-using cjd::detail::digit_count;
-using cjd::detail::keep_top_limbs;
-using cjd::detail::limbs_in_use;
-using cjd::detail::plain_length;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 
@@ -80,7 +73,7 @@ void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
   const int b = zu_wlen(a2);
   // Only the columns the product can reach, and the one its last carry goes to, are used.
   std::int64_t t[2 * kRecordLimbs + 2];
-  for (int k = 0; k <= a + b; ++k) t[k] = 0;
+  clear_limbs(t, 0, a + b + 1);
   for (int i = 0; i < b; ++i) {
     const std::int64_t y = a2[i];
     if (y == 0) continue;

@@ -6,8 +6,8 @@
 #include "kernel/text_out.h"
 #include "plain/plain.h"
 
-using cjd::detail::digit_count;
-using cjd::detail::TextOut;
+using namespace cjd;
+using namespace cjd::detail;
 
 namespace {
 
