@@ -1,5 +1,6 @@
-# Install rules: the public headers, the static library and a CMake package, so that another
-# project does find_package(cjd REQUIRED) and links cjd::cjd.
+# Install rules: the public headers, the library (static, or shared with BUILD_SHARED_LIBS=ON), a
+# CMake package with its version file and a pkg-config file, so that another project does
+# find_package(cjd 1.0 REQUIRED) and links cjd::cjd, or asks pkg-config for cjd.
 #
 #   cmake --install <build> --prefix <dir>
 #
@@ -18,10 +19,19 @@ set(CJD_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/cjd)
 install(TARGETS cjd
   EXPORT cjdTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(header ${CJD_PUBLIC_HEADERS})
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cjd)
 endforeach()
+install(FILES ${CJD_BUILD_INCLUDE_DIR}/cjd/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cjd)
+
+# pkg-config: cjd.pc, relocatable (the prefix is found from the file's own place).
+file(RELATIVE_PATH CJD_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" CJD_PC_TO_PREFIX "${CJD_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cjd.pc.in ${PROJECT_BINARY_DIR}/cjd.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/cjd.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(EXPORT cjdTargets
   FILE cjdTargets.cmake
