@@ -15,16 +15,7 @@
 #include "number/cjd.h"
 
 // Sets GM for the lifetime of the object and restores it afterwards.
-class GmScope {
- public:
-  explicit GmScope(std::int32_t gm) : saved_(GM) { GM = gm; }
-  ~GmScope() { GM = saved_; }
-  GmScope(const GmScope&) = delete;
-  GmScope& operator=(const GmScope&) = delete;
-
- private:
-  std::int32_t saved_;
-};
+using GmScope = cjd::WorkingLength;
 
 // Fill of limbs that an operation must not reach.
 constexpr std::int32_t kMagic = 7777;
