@@ -1,0 +1,226 @@
+// cjd::Decimal: construction, the four operations over copies of the records, the value
+// comparison and the conversions.
+#include "number/decimal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "number/limbs.h"
+
+using cjd_detail::clamp_count;
+using cjd_detail::digit_count;
+using cjd_detail::record_length;
+
+namespace cjd {
+namespace {
+
+// A zero record in the form fuzhi gives it, every limb 0.
+CJD zero_record() {
+  CJD e{};
+  fuzhi(&e, std::int32_t{0});
+  return e;
+}
+
+// Keeps the stored form of zero single: the operations may leave zero with f_ 1 (a product of
+// factors of different sign) or with the exponent of its operands.
+void settle(CJD* e) {
+  if (e->lew == 0) *e = zero_record();
+}
+
+// The operand as the current working length n takes it: a record made under a longer working
+// length keeps its top n limbs (truncated toward zero, the leading digit's exponent unchanged),
+// so that the operations, which read l[0] .. l[n-1], see its leading digits.
+CJD fit(const CJD& a, int n) {
+  CJD x = a;
+  if (a.lew > n) {
+    const int drop = a.lew - n;
+    for (int i = 0; i < a.lew; ++i) x.l[i] = i < n ? a.l[i + drop] : 0;
+    x.lew = n;
+    x.le10 = a.le10 - kLimbDigits * drop;
+  }
+  return x;
+}
+
+// The magnitude's digit string regrouped from the leading digit: group k (k = 0 the top) holds
+// digits 4k .. 4k+3 of the string, zeros past its end. These are the limbs of |N| * 10^(4 - d),
+// d the top limb's digit count, read from the top; a record stores count limbs, so count groups
+// hold its whole string.
+void groups_from_lead(const CJD& e, int count, std::int32_t* g) {
+  static constexpr std::int32_t kUp[] = {1, 1000, 100, 10, 1};  // 10^(4 - d) for d = 1 .. 4
+  auto magnitude = [&](int i) { return e.l[i] < 0 ? -e.l[i] : e.l[i]; };
+  const int d = digit_count(magnitude(count - 1));
+  const std::int32_t up = kUp[d];
+  const std::int32_t down = kBase / up;  // 10^d
+  for (int k = 0; k < count; ++k) {
+    const int i = count - 1 - k;
+    const std::int32_t low = i > 0 ? magnitude(i - 1) : 0;
+    g[k] = magnitude(i) % down * up + low / down;
+  }
+}
+
+}  // namespace
+
+Decimal::Decimal() : r_(zero_record()) {}
+
+Decimal::Decimal(std::string_view text) : r_(zero_record()) {
+  const ParseResult p = parse(text, &r_);
+  if (!p) {
+    throw std::invalid_argument(std::string("cjd::Decimal: ") + p.reason + " at offset " +
+                                std::to_string(p.offset));
+  }
+}
+
+Decimal::Decimal(const CJD& record) : r_(zero_record()) {
+  const int n = record_length();
+  r_.f_ = record.f_;
+  r_.mi = record.mi;
+  for (int i = 0; i < n; ++i) r_.l[i] = record.l[i];
+  r_.lew = zu_wlen(&r_);
+  r_.le10 = zu_10len(&r_);
+  settle(&r_);
+}
+
+void Decimal::assign_integer(bool negative, unsigned long long magnitude) {
+  r_ = zero_record();
+  if (magnitude == 0) return;
+  // At most 20 digits: five limbs, the lowest first.
+  std::int32_t limbs[5];
+  int count = 0;
+  int digits = 0;
+  for (unsigned long long m = magnitude; m != 0; m /= 10) ++digits;
+  for (unsigned long long m = magnitude; m != 0; m /= kBase) {
+    limbs[count++] = static_cast<std::int32_t>(m % kBase);
+  }
+  // Zero limbs below the lowest non-zero one are not stored (mi keeps the value); beyond the
+  // working length only the top limbs are kept.
+  int low = 0;
+  while (limbs[low] == 0) ++low;
+  const int n = record_length();
+  if (count - low > n) low = count - n;
+  for (int j = low; j < count; ++j) r_.l[j - low] = negative ? -limbs[j] : limbs[j];
+  r_.f_ = negative ? 1 : 0;
+  r_.mi = digits - 1;
+  r_.lew = zu_wlen(&r_);
+  r_.le10 = zu_10len(&r_);
+}
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  const int n = record_length();
+  CJD x = fit(a.r_, n), y = fit(b.r_, n);
+  Decimal r;
+  add(&x, &y, &r.r_);
+  settle(&r.r_);
+  return r;
+}
+
+Decimal operator-(const Decimal& a, const Decimal& b) {
+  const int n = record_length();
+  CJD x = fit(a.r_, n), y = fit(b.r_, n);
+  Decimal r;
+  minus(&x, &y, &r.r_);
+  settle(&r.r_);
+  return r;
+}
+
+Decimal operator*(const Decimal& a, const Decimal& b) {
+  const int n = record_length();
+  const CJD x = fit(a.r_, n), y = fit(b.r_, n);
+  Decimal r;
+  xxxx(&x, &y, &r.r_);
+  settle(&r.r_);
+  return r;
+}
+
+Decimal operator/(const Decimal& a, const Decimal& b) {
+  const int n = record_length();
+  const CJD x = fit(a.r_, n), y = fit(b.r_, n);
+  if (y.lew == 0) throw std::domain_error("cjd::Decimal: division by zero");
+  Decimal r;
+  if (x.lew == 0) return r;
+  if (xchu(&x, &y, &r.r_) == kNoQuotient) {
+    throw std::domain_error("cjd::Decimal: division needs a working length of 3 or more");
+  }
+  settle(&r.r_);
+  return r;
+}
+
+Decimal& Decimal::operator+=(const Decimal& b) {
+  return *this = *this + b;
+}
+Decimal& Decimal::operator-=(const Decimal& b) {
+  return *this = *this - b;
+}
+Decimal& Decimal::operator*=(const Decimal& b) {
+  return *this = *this * b;
+}
+Decimal& Decimal::operator/=(const Decimal& b) {
+  return *this = *this / b;
+}
+
+Decimal Decimal::operator-() const {
+  Decimal r = *this;
+  if (r_.lew == 0) return r;
+  // Every stored limb, not only those below the current GM: negation is exact at any length.
+  r.r_.f_ = r_.f_ == 1 ? 0 : 1;
+  cjd_detail::negate_limbs(r.r_.l, 0, r_.lew);
+  return r;
+}
+
+int compare(const Decimal& a, const Decimal& b) {
+  const CJD& x = a.record();
+  const CJD& y = b.record();
+  const int cx = clamp_count(x.lew, kMaxRecordWorkingLength);
+  const int cy = clamp_count(y.lew, kMaxRecordWorkingLength);
+  const int sx = cx == 0 ? 0 : (x.l[cx - 1] < 0 ? -1 : 1);
+  const int sy = cy == 0 ? 0 : (y.l[cy - 1] < 0 ? -1 : 1);
+  if (sx != sy) return sx < sy ? -1 : 1;
+  if (sx == 0) return 0;
+  if (x.mi != y.mi) return (x.mi > y.mi) == (sx > 0) ? 1 : -1;
+  // Same sign and leading exponent: the digit strings decide, read from the leading digit, with
+  // zeros past the end of the shorter one (trailing zeros do not change a value).
+  std::int32_t gx[kRecordLimbs], gy[kRecordLimbs];
+  groups_from_lead(x, cx, gx);
+  groups_from_lead(y, cy, gy);
+  for (int k = 0; k < std::max(cx, cy); ++k) {
+    const std::int32_t u = k < cx ? gx[k] : 0;
+    const std::int32_t v = k < cy ? gy[k] : 0;
+    if (u != v) return (u > v) == (sx > 0) ? 1 : -1;
+  }
+  return 0;
+}
+
+std::string Decimal::to_string() const {
+  // Every stored limb is read, whatever the current working length.
+  WorkingLength cover(std::max(GM, r_.lew));
+  return cjd::to_string(r_);
+}
+
+double Decimal::to_double() const {
+  WorkingLength cover(std::max(GM, r_.lew));
+  return turndbl(&r_);
+}
+
+bool Decimal::is_integer() const {
+  const int count = clamp_count(r_.lew, kMaxRecordWorkingLength);
+  if (count == 0) return true;
+  // The lowest digit of l[0] has the exponent mi - (digits in the string) + 1; the lowest
+  // non-zero digit lies 4 places up per limb below it and one per trailing zero in its limb.
+  int i = 0;
+  while (r_.l[i] == 0) ++i;
+  std::int32_t v = r_.l[i] < 0 ? -r_.l[i] : r_.l[i];
+  int zeros = 0;
+  for (; v % 10 == 0; v /= 10) ++zeros;
+  const std::int64_t digits =
+      std::int64_t{kLimbDigits} * (count - 1) + digit_count(r_.l[count - 1]);
+  const std::int64_t lowest = std::int64_t{r_.mi} - digits + 1 + kLimbDigits * i + zeros;
+  return lowest >= 0;
+}
+
+std::ostream& operator<<(std::ostream& os, const Decimal& d) {
+  return os << d.to_string();
+}
+
+}  // namespace cjd
