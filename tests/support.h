@@ -59,6 +59,11 @@ std::string Show(const CJD& e);
 ::testing::AssertionResult MagicKept(const CJD& e, int from, int to = kRecordLimbs,
                                      std::int32_t fill = kMagic);
 
+// The invariants of a valid record at the current GM (at CJD in number/cjd.h): limbs of at most
+// four digits and one sign, f_ telling it (0 for zero), lew and le10 the counts, the limbs from lew
+// to GM-1 zero.
+::testing::AssertionResult IsValidRecord(const CJD& e);
+
 // Everything fn writes to standard output (through stdio or the file descriptor).
 std::string CaptureStdout(const std::function<void()>& fn);
 
