@@ -17,11 +17,14 @@ using cjd_detail::record_length;
 namespace cjd {
 namespace {
 
-// A zero record in the form fuzhi gives it, every limb 0.
-CJD zero_record() {
-  CJD e{};
-  fuzhi(&e, std::int32_t{0});
-  return e;
+// The value zero as fuzhi stores it, every limb 0; built once.
+const CJD& zero_record() {
+  static const CJD zero = [] {
+    CJD e{};
+    fuzhi(&e, std::int32_t{0});
+    return e;
+  }();
+  return zero;
 }
 
 // Keeps the stored form of zero single: the operations may leave zero with f_ 1 (a product of
@@ -30,18 +33,36 @@ void settle(CJD* e) {
   if (e->lew == 0) *e = zero_record();
 }
 
-// The operand as the current working length n takes it: a record made under a longer working
-// length keeps its top n limbs (truncated toward zero, the leading digit's exponent unchanged),
-// so that the operations, which read l[0] .. l[n-1], see its leading digits.
-CJD fit(const CJD& a, int n) {
-  CJD x = a;
-  if (a.lew > n) {
-    const int drop = a.lew - n;
-    for (int i = 0; i < a.lew; ++i) x.l[i] = i < n ? a.l[i + drop] : 0;
-    x.lew = n;
-    x.le10 = a.le10 - kLimbDigits * drop;
-  }
-  return x;
+// Copies the fields and l[0] .. l[n-1] of a into x, as the working length n takes a: a record
+// made under a longer working length keeps its top n limbs (truncated toward zero, the leading
+// digit's exponent unchanged), so that the operations, which read l[0] .. l[n-1], see its leading
+// digits. A Decimal's limbs from its lew up are 0, so the copied limbs above it are 0 too.
+void fit(const CJD& a, int n, CJD* x) {
+  const int drop = a.lew > n ? a.lew - n : 0;
+  for (int i = 0; i < n; ++i) x->l[i] = a.l[i + drop];
+  x->f_ = a.f_;
+  x->mi = a.mi;
+  x->lew = a.lew - drop;
+  x->le10 = a.le10 - kLimbDigits * drop;
+}
+
+// Working copies of the operands: the sums align their operands in place, and any operation takes
+// only the top limbs of a record longer than the working length. Whole-record copies would cost
+// more than a short sum, so one pair per thread is kept from call to call and only the fields and
+// the limbs below GM are rewritten. The operations read nothing else; the limbs above hold zeros
+// or earlier values, never indeterminate ones.
+struct Operands {
+  CJD x{}, y{};
+};
+thread_local Operands operands;
+
+// A multiplication or division operand: the Decimal's own record when it fits the working
+// length (those operations only read their operands), else its top limbs in *spare (one of the
+// working copies).
+const CJD* readable(const CJD& a, int n, CJD* spare) {
+  if (a.lew <= n) return &a;
+  fit(a, n, spare);
+  return spare;
 }
 
 // The magnitude's digit string regrouped from the leading digit: group k (k = 0 the top) holds
@@ -64,6 +85,8 @@ void groups_from_lead(const CJD& e, int count, std::int32_t* g) {
 }  // namespace
 
 Decimal::Decimal() : r_(zero_record()) {}
+
+Decimal::Decimal(Blank) : r_{} {}
 
 Decimal::Decimal(std::string_view text) : r_(zero_record()) {
   const ParseResult p = parse(text, &r_);
@@ -109,38 +132,44 @@ void Decimal::assign_integer(bool negative, unsigned long long magnitude) {
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
   const int n = record_length();
-  CJD x = fit(a.r_, n), y = fit(b.r_, n);
-  Decimal r;
-  add(&x, &y, &r.r_);
+  Operands& o = operands;
+  fit(a.r_, n, &o.x);
+  fit(b.r_, n, &o.y);
+  Decimal r{Decimal::Blank{}};
+  add(&o.x, &o.y, &r.r_);
   settle(&r.r_);
   return r;
 }
 
 Decimal operator-(const Decimal& a, const Decimal& b) {
   const int n = record_length();
-  CJD x = fit(a.r_, n), y = fit(b.r_, n);
-  Decimal r;
-  minus(&x, &y, &r.r_);
+  Operands& o = operands;
+  fit(a.r_, n, &o.x);
+  fit(b.r_, n, &o.y);
+  Decimal r{Decimal::Blank{}};
+  minus(&o.x, &o.y, &r.r_);
   settle(&r.r_);
   return r;
 }
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
   const int n = record_length();
-  const CJD x = fit(a.r_, n), y = fit(b.r_, n);
-  Decimal r;
-  xxxx(&x, &y, &r.r_);
+  const CJD* x = readable(a.r_, n, &operands.x);
+  const CJD* y = readable(b.r_, n, &operands.y);
+  Decimal r{Decimal::Blank{}};
+  xxxx(x, y, &r.r_);
   settle(&r.r_);
   return r;
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {
   const int n = record_length();
-  const CJD x = fit(a.r_, n), y = fit(b.r_, n);
-  if (y.lew == 0) throw std::domain_error("cjd::Decimal: division by zero");
-  Decimal r;
-  if (x.lew == 0) return r;
-  if (xchu(&x, &y, &r.r_) == kNoQuotient) {
+  const CJD* x = readable(a.r_, n, &operands.x);
+  const CJD* y = readable(b.r_, n, &operands.y);
+  if (y->lew == 0) throw std::domain_error("cjd::Decimal: division by zero");
+  if (x->lew == 0) return Decimal();
+  Decimal r{Decimal::Blank{}};
+  if (xchu(x, y, &r.r_) == kNoQuotient) {
     throw std::domain_error("cjd::Decimal: division needs a working length of 3 or more");
   }
   settle(&r.r_);

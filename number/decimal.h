@@ -106,6 +106,10 @@ class Decimal {
   friend Decimal operator/(const Decimal& a, const Decimal& b);
 
  private:
+  // Every limb 0, the fields for the caller to set: the destination of an operation.
+  struct Blank {};
+  explicit Decimal(Blank);
+
   void assign_integer(bool negative, unsigned long long magnitude);
 
   CJD r_;
