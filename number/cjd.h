@@ -50,9 +50,20 @@ struct CJD {
   std::int32_t le10;
 };
 
+// GM is initialised with a constant, never by code. Saying so where it is declared lets every use
+// reach the thread's copy directly, without first calling a check for a dynamic initialiser (a
+// check that GCC's undefined-behaviour sanitizer misreads as a store through a null pointer).
+#if defined(__clang__)
+#define CJD_CONSTANT_INIT [[clang::require_constant_initialization]]
+#elif defined(__GNUC__) && __GNUC__ >= 10
+#define CJD_CONSTANT_INIT __constinit
+#else
+#define CJD_CONSTANT_INIT
+#endif
+
 // The working length: limbs l[0] .. l[GM-1] take part in every operation. Initially 40 in every
 // thread; each thread has its own, so threads computing at different lengths do not race.
-extern thread_local std::int32_t GM;
+CJD_CONSTANT_INIT extern thread_local std::int32_t GM;
 
 namespace cjd {
 

@@ -12,7 +12,7 @@ using cjd_detail::limbs_in_use;
 using cjd_detail::record_length;
 using cjd_detail::wrap32;
 
-thread_local std::int32_t GM = 40;
+CJD_CONSTANT_INIT thread_local std::int32_t GM = 40;
 
 int zu_wlen(const CJD* a1) {
   return limbs_in_use(a1->l, record_length());
