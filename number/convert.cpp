@@ -113,7 +113,9 @@ ParseResult cjd::parse(std::string_view text, CJD* out) {
     first = frac_begin;
     while (first < frac_end && text[first] == '0') ++first;
     if (first == frac_end) {
-      fuzhi(out, std::int32_t{0});
+      CJD zero{};
+      fuzhi(&zero, std::int32_t{0});
+      *out = zero;
       return accepted(size, false);
     }
     place = -static_cast<std::int64_t>(first - frac_begin) - 1;

@@ -44,7 +44,7 @@ struct ParseResult {
 // The record keeps the first 4 * GM significant digits (leading and trailing zeros skipped), laid
 // on limbs as a typed number is: four digits in every limb but the top one, which holds the rest
 // (1 to 4). Further digits are dropped, truncating toward zero; inexact tells whether a dropped
-// digit was non-zero. Every limb of *out is written (those above the value with 0).
+// digit was non-zero. Every limb of *out is written, those above the value with 0.
 ParseResult parse(std::string_view text, CJD* out);
 
 // Reads one typed number in the group syntax (the grammar at scanfsci in number/scan.cpp) with

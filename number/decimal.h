@@ -59,7 +59,8 @@ class Decimal {
   // The value of ordinary decimal notation, read by cjd::parse (digits beyond 4 * GM significant
   // ones truncated). Throws std::invalid_argument naming parse's reason and offset when refused.
   explicit Decimal(std::string_view text);
-  explicit Decimal(const char* text) : Decimal(std::string_view(text)) {}
+  explicit Decimal(const char* text)
+      : Decimal(text != nullptr ? std::string_view(text) : std::string_view()) {}
   explicit Decimal(const std::string& text) : Decimal(std::string_view(text)) {}
 
   // A copy of a record valid at the current GM (limbs from GM up are not taken).
