@@ -51,7 +51,7 @@ Outcome read_typed_number(CharSource& in, CJD* a3, int& last, const char*& why) 
   for (;;) {
     int c = skip_space(in);
     last = c;
-    if (c == EOF) return stop(Outcome::kEnd, why, count == 0 ? "empty input" : "expected a digit");
+    if (c == EOF) return stop(Outcome::kEnd, why, count == 0 ? "empty input" : kNoDigit);
     if (count == n) return stop(Outcome::kRefused, why, "more groups than the working length");
     if (count == 1 && groups[0] == 0)
       return stop(Outcome::kRefused, why, "a first group of 0 must stand alone");
