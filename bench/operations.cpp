@@ -8,6 +8,14 @@
 // stays as it is, so every iteration does the same work (checked before timing). The operands
 // differ in sign, so "cmpcjd" is decided by the signs; "cmpcjd-near" compares the first operand
 // with a copy changed in its fourth digit from the end.
+//
+// The C++ face on the same operands: "decimal-add", "decimal-mul" and "decimal-div" are
+// cjd::Decimal's
+// + * / (copies of the records, a new value each time) beside the peers' operations and the
+// C-style functions on records ("records": the cost of the value type is the ratio cjd/records);
+// "to_string" writes the first operand as text (cjd::to_string, mpf_get_str and mpfr_get_str with
+// every digit of the precision, Boost str()), "parse" reads its scientific text back (cjd::parse,
+// mpf_set_str, mpfr_set_str, Boost's construction from a string).
 #ifdef CJD_BENCH_GMP
 #include <gmp.h>
 #endif
@@ -25,6 +33,8 @@
 
 #include "bench/bench.h"
 #include "number/cjd.h"
+#include "number/convert.h"
+#include "number/decimal.h"
 
 namespace cjd_bench {
 namespace {
@@ -163,6 +173,70 @@ void register_cjd(const Precision& p, const Timing& t) {
   cjd_case(p, "fprintpo", t, [](CjdOperands& o) { fprintpo(null_stream(), &o.x); });
 }
 
+// ---- cjd's C++ face -------------------------------------------------------------------------
+
+template <class Op>
+void decimal_case(const Precision& p, const char* op, const Timing& t, Op run) {
+  add_benchmark(p.section, op, "cjd", t, [p, run](benchmark::State& state) {
+    GM = p.gm;
+    const cjd::Decimal x(aligned_record(first_operand(p)));
+    const cjd::Decimal y(aligned_record(second_operand(p)));
+    const std::string text = scientific(first_operand(p));
+    for (auto _ : state) run(x, y, text);
+  });
+}
+
+void register_decimal(const Precision& p, const Timing& t) {
+  using cjd::Decimal;
+  decimal_case(p, "decimal-add", t, [](const Decimal& x, const Decimal& y, const std::string&) {
+    Decimal r = x + y;
+    benchmark::DoNotOptimize(r);
+  });
+  decimal_case(p, "decimal-mul", t, [](const Decimal& x, const Decimal& y, const std::string&) {
+    Decimal r = x * y;
+    benchmark::DoNotOptimize(r);
+  });
+  decimal_case(p, "decimal-div", t, [](const Decimal& x, const Decimal& y, const std::string&) {
+    Decimal r = x / y;
+    benchmark::DoNotOptimize(r);
+  });
+  decimal_case(p, "to_string", t, [](const Decimal& x, const Decimal&, const std::string&) {
+    std::string s = cjd::to_string(x.record());
+    benchmark::DoNotOptimize(s);
+  });
+  decimal_case(p, "parse", t, [](const Decimal&, const Decimal&, const std::string& text) {
+    CJD r;
+    const cjd::ParseResult ok = cjd::parse(text, &r);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(r);
+  });
+
+  // The C-style functions on the same records, into one result record.
+  auto records = [&p, &t](const char* op, auto run) {
+    add_benchmark(p.section, op, "records", t, [p, run](benchmark::State& state) {
+      GM = p.gm;
+      CjdOperands o;
+      std::memset(&o, 0, sizeof o);
+      o.x = aligned_record(first_operand(p));
+      o.y = aligned_record(second_operand(p));
+      for (auto _ : state) run(o);
+    });
+  };
+  records("decimal-add", [](CjdOperands& o) {
+    add(&o.x, &o.y, &o.r);
+    benchmark::DoNotOptimize(o.r);
+  });
+  records("decimal-mul", [](CjdOperands& o) {
+    xxxx(&o.x, &o.y, &o.r);
+    benchmark::DoNotOptimize(o.r);
+  });
+  records("decimal-div", [](CjdOperands& o) {
+    int flag = xchu(&o.x, &o.y, &o.r);
+    benchmark::DoNotOptimize(flag);
+    benchmark::DoNotOptimize(o.r);
+  });
+}
+
 // ---- GMP mpf --------------------------------------------------------------------------------
 #ifdef CJD_BENCH_GMP
 
@@ -221,6 +295,32 @@ void register_mpf(const Precision& p, const Timing& t) {
   mpf_case(p, "fprintpo", t, [](MpfOperands& o, const Precision& q) {
     mpf_out_str(null_stream(), 10, static_cast<std::size_t>(q.digits), o.x);
     std::fputc('\n', null_stream());
+  });
+  mpf_case(p, "decimal-add", t, [](MpfOperands& o, const Precision&) {
+    mpf_add(o.r, o.x, o.y);
+    benchmark::ClobberMemory();
+  });
+  mpf_case(p, "decimal-mul", t, [](MpfOperands& o, const Precision&) {
+    mpf_mul(o.r, o.x, o.y);
+    benchmark::ClobberMemory();
+  });
+  mpf_case(p, "decimal-div", t, [](MpfOperands& o, const Precision&) {
+    mpf_div(o.r, o.x, o.y);
+    benchmark::ClobberMemory();
+  });
+  mpf_case(p, "to_string", t, [](MpfOperands& o, const Precision&) {
+    mp_exp_t exp;
+    char* s = mpf_get_str(nullptr, &exp, 10, 0, o.x);
+    benchmark::DoNotOptimize(s);
+    void (*release)(void*, std::size_t);
+    mp_get_memory_functions(nullptr, nullptr, &release);
+    release(s, std::strlen(s) + 1);
+  });
+  const std::string text = scientific(first_operand(p));
+  mpf_case(p, "parse", t, [text](MpfOperands& o, const Precision&) {
+    int rc = mpf_set_str(o.r, text.c_str(), 10);
+    benchmark::DoNotOptimize(rc);
+    benchmark::ClobberMemory();
   });
 }
 
@@ -288,6 +388,30 @@ void register_mpfr(const Precision& p, const Timing& t) {
     mpfr_out_str(null_stream(), 10, static_cast<std::size_t>(q.digits), o.x, kRound);
     std::fputc('\n', null_stream());
   });
+  mpfr_case(p, "decimal-add", t, [](MpfrOperands& o, const Precision&) {
+    mpfr_add(o.r, o.x, o.y, kRound);
+    benchmark::ClobberMemory();
+  });
+  mpfr_case(p, "decimal-mul", t, [](MpfrOperands& o, const Precision&) {
+    mpfr_mul(o.r, o.x, o.y, kRound);
+    benchmark::ClobberMemory();
+  });
+  mpfr_case(p, "decimal-div", t, [](MpfrOperands& o, const Precision&) {
+    mpfr_div(o.r, o.x, o.y, kRound);
+    benchmark::ClobberMemory();
+  });
+  mpfr_case(p, "to_string", t, [](MpfrOperands& o, const Precision&) {
+    mpfr_exp_t exp;
+    char* s = mpfr_get_str(nullptr, &exp, 10, 0, o.x, kRound);
+    benchmark::DoNotOptimize(s);
+    mpfr_free_str(s);
+  });
+  const std::string text = scientific(first_operand(p));
+  mpfr_case(p, "parse", t, [text](MpfrOperands& o, const Precision&) {
+    int rc = mpfr_set_str(o.r, text.c_str(), 10, kRound);
+    benchmark::DoNotOptimize(rc);
+    benchmark::ClobberMemory();
+  });
 }
 
 #endif
@@ -346,12 +470,34 @@ void register_boost(const Precision& p, const Timing& t) {
     std::fwrite(s.data(), 1, s.size(), null_stream());
     std::fputc('\n', null_stream());
   });
+  boost_case<N>(p, "decimal-add", t, [](const N& x, const N& y, N& r, const Precision&) {
+    r = x + y;
+    benchmark::DoNotOptimize(r);
+  });
+  boost_case<N>(p, "decimal-mul", t, [](const N& x, const N& y, N& r, const Precision&) {
+    r = x * y;
+    benchmark::DoNotOptimize(r);
+  });
+  boost_case<N>(p, "decimal-div", t, [](const N& x, const N& y, N& r, const Precision&) {
+    r = x / y;
+    benchmark::DoNotOptimize(r);
+  });
+  boost_case<N>(p, "to_string", t, [](const N& x, const N&, N&, const Precision&) {
+    std::string s = x.str();
+    benchmark::DoNotOptimize(s);
+  });
+  const std::string text = scientific(first_operand(p));
+  boost_case<N>(p, "parse", t, [text](const N&, const N&, N& r, const Precision&) {
+    r = N(text);
+    benchmark::DoNotOptimize(r);
+  });
 }
 
 #endif
 
 void register_precision(const Precision& p, const Timing& t) {
   register_cjd(p, t);
+  register_decimal(p, t);
 #ifdef CJD_BENCH_GMP
   register_mpf(p, t);
 #endif

@@ -185,10 +185,10 @@ inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t*
 
 // Aligns e for an operation that needs its exact value, e within the operations' contract (limbs
 // of at most four digits and one sign, lew the limbs in use). When the aligned form fits the
-// working length n, e is aligned in place (as zhengli does) and returned. A full-length record whose point
-// is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and its aligned
-// form goes to scratch, which is returned. Either way the returned record's lew counts the limbs
-// of the aligned form (at most n + 1) and its le10 their digits.
+// working length n, e is aligned in place (as zhengli does) and returned. A full-length record
+// whose point is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and
+// its aligned form goes to scratch, which is returned. Either way the returned record's lew counts
+// the limbs of the aligned form (at most n + 1) and its le10 their digits.
 const CJD* align_operand(CJD* e, int n, CJD* scratch);
 
 }  // namespace cjd::detail

@@ -1,16 +1,19 @@
 // The writer shared by the record and plain-array text forms: a small buffer that emits digits and
-// limbs without a printf call per piece.
+// limbs without a printf call per piece, to a stream or to a string.
 #ifndef CJD_KERNEL_TEXT_OUT_H
 #define CJD_KERNEL_TEXT_OUT_H
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace cjd::detail {
 
 class TextOut {
  public:
   explicit TextOut(std::FILE* fp) : fp_(fp) {}
+  // Appends to *s instead: the same bytes the stream would receive.
+  explicit TextOut(std::string* s) : fp_(nullptr), str_(s) {}
   TextOut(const TextOut&) = delete;
   TextOut& operator=(const TextOut&) = delete;
   ~TextOut() { flush(); }
@@ -57,12 +60,19 @@ class TextOut {
     len_ += 4;
   }
   void flush() {
-    if (len_ > 0) std::fwrite(buf_, 1, len_, fp_);
+    if (len_ > 0) {
+      if (str_ != nullptr) {
+        str_->append(buf_, len_);
+      } else {
+        std::fwrite(buf_, 1, len_, fp_);
+      }
+    }
     len_ = 0;
   }
 
  private:
   std::FILE* fp_;
+  std::string* str_ = nullptr;
   char buf_[512];
   std::size_t len_ = 0;
 };

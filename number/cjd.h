@@ -3,8 +3,9 @@
 // The record CJD holds a signed decimal floating-point value as up to kRecordLimbs limbs with the
 // decimal exponent of its leading digit. Every operation is a free function over records passed by
 // address; the destination is the first argument of fuzhi and the last of every other operation
-// that produces a record. The one global, GM, is the working length: every loop over limbs covers
-// l[0] .. l[GM-1]. Integer arithmetic is 32-bit (std::int32_t) throughout the interface.
+// that produces a record. The one global, GM, is the working length (one per thread): every loop
+// over limbs covers l[0] .. l[GM-1]. Integer arithmetic is 32-bit (std::int32_t) throughout the
+// interface.
 //
 // Limits the caller keeps (nothing here reports an error or throws):
 //   - while records are in use, 1 <= GM <= cjd::kMaxRecordWorkingLength;
@@ -53,8 +54,37 @@ struct CJD {
   std::int32_t le10;
 };
 
-// The working length: limbs l[0] .. l[GM-1] take part in every operation. Initially 40.
-extern std::int32_t GM;
+// GM is initialised with a constant, never by code. Saying so where it is declared lets every use
+// reach the thread's copy directly, without first calling a check for a dynamic initialiser (a
+// check that GCC's undefined-behaviour sanitizer misreads as a store through a null pointer).
+#if defined(__clang__)
+#define CJD_CONSTANT_INIT [[clang::require_constant_initialization]]
+#elif defined(__GNUC__) && __GNUC__ >= 10
+#define CJD_CONSTANT_INIT __constinit
+#else
+#define CJD_CONSTANT_INIT
+#endif
+
+// The working length: limbs l[0] .. l[GM-1] take part in every operation. Initially 40 in every
+// thread; each thread has its own, so threads computing at different lengths do not race.
+CJD_CONSTANT_INIT extern thread_local std::int32_t GM;
+
+namespace cjd {
+
+// Sets the calling thread's working length for a scope and restores the previous one when the
+// scope ends: cjd::WorkingLength guard(4);
+class WorkingLength {
+ public:
+  explicit WorkingLength(std::int32_t gm) : saved_(GM) { GM = gm; }
+  ~WorkingLength() { GM = saved_; }
+  WorkingLength(const WorkingLength&) = delete;
+  WorkingLength& operator=(const WorkingLength&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
+
+}  // namespace cjd
 
 // ---- Counts, assignment, powers, alignment, conversion --------------------------------------
 

@@ -1,9 +1,11 @@
 // Text forms of records: the fixed-point form, the scientific form and the field dump.
 #include <algorithm>
+#include <string>
 
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
 #include "number/cjd.h"
+#include "number/convert.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -95,10 +97,11 @@ void chakan(const CJD* e) {
   write_dump(out, e);
 }
 
+namespace {
+
 // The leading digit, ".", then the following digits of the digit string filled with zeros to
 // whole groups of four, at most seven groups: the form a scale to one leading digit gives.
-void printsci(const CJD* e) {
-  TextOut out(stdout);
+void write_sci(TextOut& out, const CJD* e) {
   const int lew = clamp_count(e->lew, record_length("printsci"));
   if (lew == 0 || limbs_in_use(e->l, lew) == 0) {
     out.put("#+0.x10^0#");
@@ -122,4 +125,32 @@ void printsci(const CJD* e) {
   out.put("x10^");
   out.decimal(e->mi);
   out.put('#');
+}
+
+}  // namespace
+
+void printsci(const CJD* e) {
+  TextOut out(stdout);
+  write_sci(out, e);
+}
+
+// The string forms take the bytes from the writers above, so that they match what printpoint and
+// printsci print; the fixed-point writer aligns in place, so it works on a copy.
+std::string cjd::to_fixed_string(const CJD& e) {
+  std::string s;
+  CJD copy = e;
+  {
+    TextOut out(&s);
+    write_point(out, &copy, "to_fixed_string");
+  }
+  return s;
+}
+
+std::string cjd::to_sci_string(const CJD& e) {
+  std::string s;
+  {
+    TextOut out(&s);
+    write_sci(out, &e);
+  }
+  return s;
 }

@@ -9,7 +9,7 @@
 using namespace cjd;
 using namespace cjd::detail;
 
-std::int32_t GM = 40;
+CJD_CONSTANT_INIT thread_local std::int32_t GM = 40;
 
 int zu_wlen(const CJD* a1) {
   return limbs_in_use(a1->l, record_length("zu_wlen"));
@@ -149,7 +149,7 @@ static const CJD* align_exactly(CJD* e, int n, CJD* scratch) {
     e->lew = in_use;
     return e;
   }
-  std::int64_t t[kRecordLimbs + 2];
+  std::int64_t t[cjd::kRecordLimbs + 2];
   int s = 0;
   const int count = aligned_digits(e, n, t, &s);
   // A full-length record whose point is not on a limb boundary needs one limb more than the

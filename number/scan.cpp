@@ -1,9 +1,11 @@
 // The reader of typed numbers in the group syntax.
 #include "kernel/limbs.h"
 #include "number/cjd.h"
+#include "number/reader.h"
 
 using namespace cjd;
 using namespace cjd::detail;
+using Outcome = cjd::detail::ReadOutcome;
 
 namespace {
 
@@ -21,10 +23,19 @@ int skip_space(CharSource& in) {
   return c;
 }
 
-enum class Outcome { kNumber, kRefused, kEnd };
+constexpr const char* kNoDigit = "expected a digit";
 
-// One attempt at a number. On kRefused, last is the character that ended the attempt.
-Outcome read_once(CharSource& in, CJD* a3, int& last) {
+// Ends an attempt that did not give a number, saying why.
+Outcome stop(Outcome outcome, const char*& why, const char* reason) {
+  why = reason;
+  return outcome;
+}
+
+}  // namespace
+
+namespace cjd::detail {
+
+Outcome read_typed_number(CharSource& in, CJD* a3, int& last, const char*& why) {
   const int n = record_length("scanfsci");
   std::int32_t groups[kRecordLimbs];
   int count = 0;
@@ -34,29 +45,31 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
   for (;;) {
     int c = skip_space(in);
     last = c;
-    if (c == EOF) return Outcome::kEnd;
-    if (count == n) return Outcome::kRefused;                    // more than GM groups
-    if (count == 1 && groups[0] == 0) return Outcome::kRefused;  // 0 cannot lead a number
+    if (c == EOF) return stop(Outcome::kEnd, why, count == 0 ? "empty input" : kNoDigit);
+    if (count == n) return stop(Outcome::kRefused, why, "more groups than the working length");
+    if (count == 1 && groups[0] == 0)
+      return stop(Outcome::kRefused, why, "a first group of 0 must stand alone");
     if (c == '-' || c == '+') {
-      if (count > 0) return Outcome::kRefused;  // only the first is signed
+      if (count > 0) return stop(Outcome::kRefused, why, "sign on a later group");
       negative = c == '-';
       c = in.get();
       last = c;
     }
-    if (!is_digit(c)) return c == EOF ? Outcome::kEnd : Outcome::kRefused;
+    if (!is_digit(c)) return stop(c == EOF ? Outcome::kEnd : Outcome::kRefused, why, kNoDigit);
     std::int32_t value = 0;
     int typed = 0;
     while (is_digit(c)) {
-      if (++typed > kLimbDigits) return Outcome::kRefused;  // a group has 1 to 4 digits
+      if (++typed > kLimbDigits)
+        return stop(Outcome::kRefused, why, "more than four digits in a group");
       value = value * 10 + (c - '0');
       c = in.get();
       last = c;
     }
     groups[count++] = value;
-    if (c == EOF) return Outcome::kEnd;
+    if (c == EOF) return stop(Outcome::kEnd, why, "expected e and an exponent");
     if (c == 'e' || c == 'E') break;
     // The number must end with its exponent; a carriage return ends the line as a newline does.
-    if (c == '\n' || c == '\r') return Outcome::kRefused;
+    if (c == '\n' || c == '\r') return stop(Outcome::kRefused, why, "line end after a group");
     // Any other character separates this group from the next.
   }
 
@@ -64,21 +77,21 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
   // character after its digits stays unread.
   int c = skip_space(in);
   last = c;
-  if (c == EOF) return Outcome::kEnd;
+  if (c == EOF) return stop(Outcome::kEnd, why, kNoDigit);
   bool exp_negative = false;
   if (c == '-' || c == '+') {
     exp_negative = c == '-';
     c = in.get();
     last = c;
   }
-  if (!is_digit(c)) return c == EOF ? Outcome::kEnd : Outcome::kRefused;
+  if (!is_digit(c)) return stop(c == EOF ? Outcome::kEnd : Outcome::kRefused, why, kNoDigit);
   std::int64_t exponent = 0;
   while (is_digit(c)) {
     if (exponent <= kMaxTypedExponent) exponent = exponent * 10 + (c - '0');
     c = in.get();
     last = c;
   }
-  if (exponent > kMaxTypedExponent) return Outcome::kRefused;
+  if (exponent > kMaxTypedExponent) return stop(Outcome::kRefused, why, "exponent out of range");
   in.unget(c);
 
   // Phase 3: the record. The first group goes to the highest limb in use, the last to l[0].
@@ -90,10 +103,11 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
   // A typed zero is the value zero with f_ 0, whatever sign it was typed with.
   a3->f_ = negative && a3->lew > 0 ? 1 : 0;
   if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
+  why = "";
   return Outcome::kNumber;
 }
 
-}  // namespace
+}  // namespace cjd::detail
 
 // Grammar of a typed number (white space is ' ', '\t', '\n', '\v', '\f', '\r'):
 //
@@ -113,7 +127,8 @@ Outcome read_once(CharSource& in, CJD* a3, int& last) {
 int scanfsci(cjd::CharSource& in, std::FILE* out, CJD* a3) {
   for (;;) {
     int last = EOF;
-    switch (read_once(in, a3, last)) {
+    const char* why = "";
+    switch (cjd::detail::read_typed_number(in, a3, last, why)) {
       case Outcome::kNumber:
         std::fprintf(out, "Your number is %le\n", turndbl(a3));
         return 1;

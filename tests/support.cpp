@@ -90,6 +90,30 @@ std::string Show(const CJD& e) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult IsValidRecord(const CJD& e) {
+  const int n =
+      GM < 1 ? 1 : (GM > cjd::kMaxRecordWorkingLength ? cjd::kMaxRecordWorkingLength : GM);
+  int top = -1, sign = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t v = e.l[i];
+    if (v < -9999 || v > 9999) return ::testing::AssertionFailure() << "wide limb in " << Show(e);
+    if (v == 0) continue;
+    if (sign != 0 && (v < 0) != (sign < 0)) {
+      return ::testing::AssertionFailure() << "limbs of both signs in " << Show(e);
+    }
+    sign = v < 0 ? -1 : 1;
+    top = i;
+  }
+  int top_digits = 0;
+  for (std::int32_t v = top >= 0 ? std::abs(e.l[top]) : 0; v != 0; v /= 10) ++top_digits;
+  const int lew = top + 1;
+  const int le10 = lew == 0 ? -4 : 4 * (lew - 1) + top_digits;
+  if (e.lew != lew || e.le10 != le10 || e.f_ != (sign < 0 ? 1 : 0)) {
+    return ::testing::AssertionFailure() << "fields do not match the limbs in " << Show(e);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string CaptureStdout(const std::function<void()>& fn) {
   std::fflush(stdout);
   const int saved = dup(fileno(stdout));

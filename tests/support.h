@@ -15,16 +15,7 @@
 #include "number/cjd.h"
 
 // Sets GM for the lifetime of the object and restores it afterwards.
-class GmScope {
- public:
-  explicit GmScope(std::int32_t gm) : saved_(GM) { GM = gm; }
-  ~GmScope() { GM = saved_; }
-  GmScope(const GmScope&) = delete;
-  GmScope& operator=(const GmScope&) = delete;
-
- private:
-  std::int32_t saved_;
-};
+using GmScope = cjd::WorkingLength;
 
 // Fill of limbs that an operation must not reach.
 constexpr std::int32_t kMagic = 7777;
@@ -67,6 +58,11 @@ std::string Show(const CJD& e);
 // Limbs from .. to-1 of e still hold the fill.
 ::testing::AssertionResult MagicKept(const CJD& e, int from, int to = cjd::kRecordLimbs,
                                      std::int32_t fill = kMagic);
+
+// The invariants of a valid record at the current GM (at CJD in number/cjd.h): limbs of at most
+// four digits and one sign, f_ telling it (0 for zero), lew and le10 the counts, the limbs from lew
+// to GM-1 zero.
+::testing::AssertionResult IsValidRecord(const CJD& e);
 
 // Everything fn writes to standard output (through stdio or the file descriptor).
 std::string CaptureStdout(const std::function<void()>& fn);

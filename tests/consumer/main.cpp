@@ -1,14 +1,21 @@
 // Computes and prints a few values with the installed cjd library and checks the printed text:
-// 1/3 at the working length 40 (its last places come from the shortened divisor image, and the
-// aligned form fills the last limb with zeros), a product and a difference of records (integers
-// print with a "." after their units digit), and 30! with plain limb arrays. Exits with status 1
-// when a text differs from the expected one.
+// first with the value type as the README shows it (its example is the function readme_example
+// below, word for word), then with the C-style functions: 1/3 at the working length 40 (its last
+// places come from the shortened divisor image, and the aligned form fills the last limb with
+// zeros), a product and a difference of records (integers print with a "." after their units
+// digit), and 30! with plain limb arrays. Exits with status 1 when a text differs from the expected
+// one.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <cjd/cjd.h>
+#include <cjd/decimal.h>
 #include <cjd/plain.h>
+#include <cjd/version.h>
+
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -55,9 +62,30 @@ void check(const char* what, const std::string& got, const std::string& want) {
   }
 }
 
+// The README's example.
+void readme_example(std::ostream& out) {
+  cjd::Decimal price("19.99"), count(3);
+  cjd::Decimal total = price * count;                // 59.97, exact
+  out << total << '\n';                              // 59.97
+  out << (cjd::Decimal(1) / 3) << '\n';              // 0.333...3: 152 threes at GM = 40
+  cjd::WorkingLength short_numbers(4);               // four limbs in this scope
+  out << cjd::Decimal(2) / 3 << '\n';                // 0.66666666
+  out << (total == cjd::Decimal("59.970")) << '\n';  // 1: compared by value
+  CJD r;                                             // the C-style functions on the same value
+  if (cjd::parse("-1.5e3", &r)) out << cjd::to_string(r) << '\n';  // -1500
+}
+
 }  // namespace
 
 int main() {
+  std::ostringstream example;
+  readme_example(example);
+  check("README example", example.str(),
+        "59.97\n0." + std::string(152, '3') + "\n0.66666666\n1\n-1500\n");
+  check("version", CJD_VERSION_STRING "\n",
+        std::to_string(CJD_VERSION_MAJOR) + "." + std::to_string(CJD_VERSION_MINOR) + "." +
+            std::to_string(CJD_VERSION_PATCH) + "\n");
+
   GM = 40;
   CJD one, three, q;
   fuzhi(&one, 1);

@@ -1,0 +1,168 @@
+// cjd::Decimal: a value type over the record, for C++ callers. Operations compute with the
+// library's own functions (add, minus, xxxx, xchu) at the calling thread's working length GM, on
+// copies, so that operands never change; comparisons are by value; refused text and division by
+// zero throw. The record stays reachable for the C-style functions.
+//
+//   cjd::WorkingLength guard(4);
+//   cjd::Decimal x("1.5"), y(3);
+//   std::cout << (x * y + 1) / 2 << '\n';  // 2.75
+#ifndef CJD_NUMBER_DECIMAL_H
+#define CJD_NUMBER_DECIMAL_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <cjd/cjd.h>
+#include <cjd/convert.h>
+
+namespace cjd {
+
+namespace decimal_detail {
+// The built-in integer types a Decimal converts from exactly (bool is not a number here).
+template <class T>
+using Integer = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int>;
+}  // namespace decimal_detail
+
+// Invariants: the record is valid at every working length from its lew up (every limb from lew to
+// the end of the record is 0), and the value zero is stored as fuzhi(&e, 0) stores it.
+//
+// Arithmetic: a + b, a - b, a * b and a / b are add, minus, xxxx and xchu at the current GM: exact
+// when the result fits GM limbs, else truncated toward zero (the quotient to 4 * (GM - 1) digit
+// places, as xchu computes it). An operand made under a longer working length than the current
+// one first keeps its top GM limbs (truncated toward zero). Reading a value (comparison, text,
+// conversion to double) always uses every limb it stores, whatever GM is now.
+class Decimal {
+ public:
+  // Zero.
+  Decimal();
+
+  // The integer v: exact whenever its limbs fit GM limbs (every 64-bit value from GM 5 up; at
+  // smaller lengths a value with lower zero limbs may still fit), else its top GM limbs truncated
+  // toward zero, as the arithmetic keeps results. Built from the unsigned magnitude, so that
+  // 64-bit values never pass through 32 bits.
+  template <class T, decimal_detail::Integer<T> = 0>
+  explicit Decimal(T v) {
+    if constexpr (std::is_signed_v<T>) {
+      const auto s = static_cast<long long>(v);
+      // 0 - magnitude in unsigned arithmetic: no overflow for the most negative value.
+      const unsigned long long m =
+          s < 0 ? 0ull - static_cast<unsigned long long>(s) : static_cast<unsigned long long>(s);
+      assign_integer(s < 0, m);
+    } else {
+      assign_integer(false, static_cast<unsigned long long>(v));
+    }
+  }
+
+  // The value of ordinary decimal notation, read by cjd::parse (digits beyond 4 * GM significant
+  // ones truncated). Throws std::invalid_argument naming parse's reason and offset when refused.
+  explicit Decimal(std::string_view text);
+  explicit Decimal(const char* text)
+      : Decimal(text != nullptr ? std::string_view(text) : std::string_view()) {}
+  explicit Decimal(const std::string& text) : Decimal(std::string_view(text)) {}
+
+  // A copy of a record valid at the current GM (limbs from GM up are not taken).
+  explicit Decimal(const CJD& record);
+
+  Decimal& operator+=(const Decimal& b);
+  Decimal& operator-=(const Decimal& b);
+  Decimal& operator*=(const Decimal& b);
+  // Throws std::domain_error for a zero divisor, and when GM is below 3 (xchu computes no
+  // quotient there) for a non-zero dividend.
+  Decimal& operator/=(const Decimal& b);
+
+  template <class T, decimal_detail::Integer<T> = 0>
+  Decimal& operator+=(T b) {
+    return *this += Decimal(b);
+  }
+  template <class T, decimal_detail::Integer<T> = 0>
+  Decimal& operator-=(T b) {
+    return *this -= Decimal(b);
+  }
+  template <class T, decimal_detail::Integer<T> = 0>
+  Decimal& operator*=(T b) {
+    return *this *= Decimal(b);
+  }
+  template <class T, decimal_detail::Integer<T> = 0>
+  Decimal& operator/=(T b) {
+    return *this /= Decimal(b);
+  }
+
+  Decimal operator-() const;
+
+  // cjd::to_string of the value (ordinary notation that parse reads back).
+  std::string to_string() const;
+  // turndbl of the record: the top six limbs.
+  double to_double() const;
+  // True for zero and for every value without a non-zero digit below the units digit.
+  bool is_integer() const;
+  // The record, for the C-style functions (which take it valid at the current GM).
+  const CJD& record() const { return r_; }
+
+  friend Decimal operator+(const Decimal& a, const Decimal& b);
+  friend Decimal operator-(const Decimal& a, const Decimal& b);
+  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  friend Decimal operator/(const Decimal& a, const Decimal& b);
+
+ private:
+  // Every limb 0, the fields for the caller to set: the destination of an operation.
+  struct Blank {};
+  explicit Decimal(Blank);
+
+  void assign_integer(bool negative, unsigned long long magnitude);
+
+  CJD r_;
+};
+
+// -1, 0 or 1 as a is below, equal to or above b in value: 3.0000 equals 3 however each is stored.
+int compare(const Decimal& a, const Decimal& b);
+
+inline bool operator==(const Decimal& a, const Decimal& b) {
+  return compare(a, b) == 0;
+}
+inline bool operator!=(const Decimal& a, const Decimal& b) {
+  return compare(a, b) != 0;
+}
+inline bool operator<(const Decimal& a, const Decimal& b) {
+  return compare(a, b) < 0;
+}
+inline bool operator<=(const Decimal& a, const Decimal& b) {
+  return compare(a, b) <= 0;
+}
+inline bool operator>(const Decimal& a, const Decimal& b) {
+  return compare(a, b) > 0;
+}
+inline bool operator>=(const Decimal& a, const Decimal& b) {
+  return compare(a, b) >= 0;
+}
+
+// Mixed use with built-in integers: the integer converts exactly (the integer constructor).
+#define CJD_DECIMAL_MIXED(op, result)                \
+  template <class T, decimal_detail::Integer<T> = 0> \
+  inline result operator op(const Decimal& a, T b) { \
+    return a op Decimal(b);                          \
+  }                                                  \
+  template <class T, decimal_detail::Integer<T> = 0> \
+  inline result operator op(T a, const Decimal& b) { \
+    return Decimal(a) op b;                          \
+  }
+CJD_DECIMAL_MIXED(+, Decimal)
+CJD_DECIMAL_MIXED(-, Decimal)
+CJD_DECIMAL_MIXED(*, Decimal)
+CJD_DECIMAL_MIXED(/, Decimal)
+CJD_DECIMAL_MIXED(==, bool)
+CJD_DECIMAL_MIXED(!=, bool)
+CJD_DECIMAL_MIXED(<, bool)
+CJD_DECIMAL_MIXED(<=, bool)
+CJD_DECIMAL_MIXED(>, bool)
+CJD_DECIMAL_MIXED(>=, bool)
+#undef CJD_DECIMAL_MIXED
+
+// Writes d.to_string().
+std::ostream& operator<<(std::ostream& os, const Decimal& d);
+
+}  // namespace cjd
+
+#endif  // CJD_NUMBER_DECIMAL_H
