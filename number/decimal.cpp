@@ -109,47 +109,41 @@ Decimal::Decimal(const CJD& record) : r_(zero_record()) {
 void Decimal::assign_integer(bool negative, unsigned long long magnitude) {
   r_ = zero_record();
   if (magnitude == 0) return;
-  // At most 20 digits: five limbs, the lowest first.
-  std::int32_t limbs[5];
-  int count = 0;
-  int digits = 0;
-  for (unsigned long long m = magnitude; m != 0; m /= 10) ++digits;
-  for (unsigned long long m = magnitude; m != 0; m /= cjd::kBase) {
-    limbs[count++] = static_cast<std::int32_t>(m % cjd::kBase);
-  }
+  std::int32_t limbs[cjd::detail::kMaxIntegerLimbs];
+  const int count = cjd::detail::split_integer(magnitude, limbs);
   // Zero limbs below the lowest non-zero one are not stored (mi keeps the value); beyond the
   // working length only the top limbs are kept.
-  int low = 0;
-  while (limbs[low] == 0) ++low;
+  int low = cjd::detail::lowest_limb_in_use(limbs, count);
   const int n = record_length("Decimal");
   if (count - low > n) low = count - n;
   for (int j = low; j < count; ++j) r_.l[j - low] = negative ? -limbs[j] : limbs[j];
   r_.f_ = negative ? 1 : 0;
-  r_.mi = digits - 1;
+  r_.mi = 4 * (count - 1) + cjd::detail::digit_count(limbs[count - 1]) - 1;
   r_.lew = zu_wlen(&r_);
   r_.le10 = zu_10len(&r_);
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) {
-  const int n = record_length("operator+");
+Decimal Decimal::sum(const Decimal& a, const Decimal& b, bool subtract) {
+  const int n = record_length(subtract ? "operator-" : "operator+");
   Operands& o = operands;
   fit(a.r_, n, &o.x);
   fit(b.r_, n, &o.y);
   Decimal r{Decimal::Blank{}};
-  add(&o.x, &o.y, &r.r_);
+  if (subtract) {
+    minus(&o.x, &o.y, &r.r_);
+  } else {
+    add(&o.x, &o.y, &r.r_);
+  }
   settle(&r.r_);
   return r;
 }
 
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  return Decimal::sum(a, b, false);
+}
+
 Decimal operator-(const Decimal& a, const Decimal& b) {
-  const int n = record_length("operator-");
-  Operands& o = operands;
-  fit(a.r_, n, &o.x);
-  fit(b.r_, n, &o.y);
-  Decimal r{Decimal::Blank{}};
-  minus(&o.x, &o.y, &r.r_);
-  settle(&r.r_);
-  return r;
+  return Decimal::sum(a, b, true);
 }
 
 Decimal operator*(const Decimal& a, const Decimal& b) {

@@ -112,6 +112,8 @@ class Decimal {
   explicit Decimal(Blank);
 
   void assign_integer(bool negative, unsigned long long magnitude);
+  // a + b, or a - b.
+  static Decimal sum(const Decimal& a, const Decimal& b, bool subtract);
 
   CJD r_;
 };
