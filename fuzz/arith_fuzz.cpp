@@ -21,9 +21,27 @@
 namespace {
 
 using fuzz::Dec;
-
-using fuzz::Fresh;
 using oracle::Show;
+
+CJD Fresh() {
+  return oracle::MagicRecord();
+}
+
+// The sum or difference in the three-operand form; the sign it reports (minus returns its
+// result's flag; for add it is the result's flag).
+int Sum(bool subtract, CJD* a, CJD* b, CJD* r) {
+  if (subtract) return minus(a, b, r);
+  add(a, b, r);
+  return r->f_;
+}
+
+// The compound form a op= b, b a record or an integer.
+template <typename T>
+int SumInto(bool subtract, CJD* a, T b) {
+  if (subtract) return minus(a, b);
+  add(a, b);
+  return a->f_;
+}
 
 void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n) {
   const Dec ta = oracle::ValueOf(A, n), tb = oracle::ValueOf(B, n);
@@ -35,7 +53,7 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n
     const std::string name = subtract ? "minus" : "add";
     {  // a3 = a1 op a2
       CJD a = A, b = B, r = Fresh();
-      const int f = subtract ? minus(&a, &b, &r) : (add(&a, &b, &r), r.f_);
+      const int f = Sum(subtract, &a, &b, &r);
       fuzz::RequireResult(r, n, want, name + "(a, b, r)" + ops, n);
       FUZZ_REQUIRE(f == r.f_, name + "(a, b, r) returned another sign than its result's" + ops);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, b, r): a" + ops);
@@ -43,58 +61,42 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n
     }
     {  // a1 op= a2
       CJD a = A, b = B;
-      const int f = subtract ? minus(&a, &b) : (add(&a, &b), a.f_);
+      const int f = SumInto(subtract, &a, &b);
       fuzz::RequireResult(a, n, want, name + "(a, b)" + ops, n);
       FUZZ_REQUIRE(f == a.f_, name + "(a, b) returned another sign than its result's" + ops);
       fuzz::RequireAlignedOperand(B, b, n, name + "(a, b): b" + ops);
     }
     {  // the result is the first operand, then the second
       CJD a = A, b = B;
-      if (subtract) {
-        minus(&a, &b, &a);
-      } else {
-        add(&a, &b, &a);
-      }
+      Sum(subtract, &a, &b, &a);
       fuzz::RequireResult(a, n, want, name + "(a, b, a)" + ops, n);
       fuzz::RequireAlignedOperand(B, b, n, name + "(a, b, a): b" + ops);
       a = A;
       b = B;
-      if (subtract) {
-        minus(&a, &b, &b);
-      } else {
-        add(&a, &b, &b);
-      }
+      Sum(subtract, &a, &b, &b);
       fuzz::RequireResult(b, n, want, name + "(a, b, b)" + ops, n);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, b, b): a" + ops);
     }
     {  // one record as both operands
       CJD a = A, r = Fresh();
-      if (subtract) {
-        minus(&a, &a, &r);
-      } else {
-        add(&a, &a, &r);
-      }
+      Sum(subtract, &a, &a, &r);
       const Dec self = oracle::TruncatedSum(ta, subtract ? oracle::Negate(ta) : ta, n);
       fuzz::RequireResult(r, n, self, name + "(a, a, r)" + ops, n);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, a, r): a" + ops);
       a = A;
-      if (subtract) {
-        minus(&a, &a, &a);
-      } else {
-        add(&a, &a, &a);
-      }
+      Sum(subtract, &a, &a, &a);
       fuzz::RequireResult(a, n, self, name + "(a, a, a)" + ops, n);
     }
     {  // a1 op= an integer, 32 and 64 bits
       CJD a = A;
-      const int f = subtract ? minus(&a, e) : (add(&a, e), a.f_);
+      const int f = SumInto(subtract, &a, e);
       const Dec de = oracle::IntegerOperand(mpz_class(e), n);
       const Dec want_e = oracle::TruncatedSum(ta, subtract ? oracle::Negate(de) : de, n);
       fuzz::RequireResult(a, n, want_e, name + "(a, " + std::to_string(e) + ")" + ops, n);
       FUZZ_REQUIRE(f == a.f_, name + "(a, e) returned another sign than its result's" + ops);
       CJD b = A;
       const long long wide = w;
-      const int fw = subtract ? minus(&b, wide) : (add(&b, wide), b.f_);
+      const int fw = SumInto(subtract, &b, wide);
       const Dec dw = oracle::IntegerOperand(mpz_class(std::to_string(w)), n);
       const Dec want_w = oracle::TruncatedSum(ta, subtract ? oracle::Negate(dw) : dw, n);
       fuzz::RequireResult(b, n, want_w, name + "(a, " + std::to_string(w) + ")" + ops, n);

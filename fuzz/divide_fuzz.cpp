@@ -35,7 +35,7 @@ mpz_class DigitString(const CJD& r, int n, std::int64_t keep, std::int64_t* leng
 void CheckDivision(const CJD& A, const CJD& B, int n) {
   const std::string ops =
       " of " + oracle::Show(A, n) + " by " + oracle::Show(B, n) + " at GM " + std::to_string(n);
-  CJD a = A, b = B, q = fuzz::Fresh();
+  CJD a = A, b = B, q = oracle::MagicRecord();
   const int flag = xchu(&a, &b, &q);
   fuzz::RequireUnchanged(A, a, "xchu: dividend" + ops);
   fuzz::RequireUnchanged(B, b, "xchu: divisor" + ops);

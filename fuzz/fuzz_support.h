@@ -98,6 +98,17 @@ inline void RequireAlignedOperand(const CJD& before, const CJD& after, int n,
   }
 }
 
+// Checks what every read must do: end (no reading on at the end of input), return 1 exactly when
+// the model reads something, and stop at the byte where the model stops.
+inline void RequireReadAsModelled(oracle::MemorySource& source, int got, bool want_read,
+                                  std::size_t want_next, const std::string& context) {
+  FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
+  FUZZ_REQUIRE(got == (want_read ? 1 : 0), context + ": got " + std::to_string(got));
+  FUZZ_REQUIRE(source.pos() == want_next, context + ": stopped at byte " +
+                                              std::to_string(source.pos()) + ", want " +
+                                              std::to_string(want_next));
+}
+
 // Checks a result: valid, the value wanted, and no limb from `untouched` up written.
 inline void RequireResult(const CJD& r, int n, const Dec& want, const std::string& what,
                           int untouched, int zero_sign = 0) {
@@ -106,14 +117,6 @@ inline void RequireResult(const CJD& r, int n, const Dec& want, const std::strin
   for (int i = untouched; i < cjd::kRecordLimbs; ++i) {
     FUZZ_REQUIRE(r.l[i] == kNeverALimb, what + ": limb " + std::to_string(i) + " written");
   }
-}
-
-// A result record before the operation: every field and limb kNeverALimb.
-inline CJD Fresh() {
-  CJD r;
-  r.f_ = r.mi = r.lew = r.le10 = kNeverALimb;
-  for (std::int32_t& limb : r.l) limb = kNeverALimb;
-  return r;
 }
 
 // The start of the record targets' input: one byte for the working length (1 .. 98), which GM is

@@ -29,11 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string context =
         "GM " + std::to_string(gm) + ", line from byte " + std::to_string(pos);
 
-    FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
-    FUZZ_REQUIRE(got == (want.read ? 1 : 0), context + ": got " + std::to_string(got));
-    FUZZ_REQUIRE(source.pos() == want.next, context + ": stopped at byte " +
-                                                std::to_string(source.pos()) + ", want " +
-                                                std::to_string(want.next));
+    fuzz::RequireReadAsModelled(source, got, want.read, want.next, context);
     if (got == 0) {
       FUZZ_REQUIRE(text.empty(), context + ": output at the end of input");
       for (int i = 0; i < cjd::kRecordLimbs; ++i) {

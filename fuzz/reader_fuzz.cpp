@@ -23,17 +23,13 @@ void ReadAll(std::string_view in, int gm) {
   std::size_t pos = 0;
   for (;;) {
     const typed_input::Read want = typed_input::read_number(in, pos, gm);
-    CJD r = fuzz::Fresh();
+    CJD r = oracle::MagicRecord();
     const int got = scanfsci(source, out.stream(), &r);
     const std::string text = out.take();
     const std::string context =
         "GM " + std::to_string(gm) + ", read from byte " + std::to_string(pos);
 
-    FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
-    FUZZ_REQUIRE(got == (want.number ? 1 : 0), context + ": got " + std::to_string(got));
-    FUZZ_REQUIRE(source.pos() == want.next, context + ": stopped at byte " +
-                                                std::to_string(source.pos()) + ", want " +
-                                                std::to_string(want.next));
+    fuzz::RequireReadAsModelled(source, got, want.number, want.next, context);
     std::string messages;
     for (int k = 0; k < want.refusals; ++k) messages += kRefused;
     FUZZ_REQUIRE(text.compare(0, messages.size(), messages) == 0 &&

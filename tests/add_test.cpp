@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "oracle/generator.h"
@@ -443,8 +442,6 @@ CJD Partner(oracle::Choices& c, int gm, const CJD& x) {
 
 TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
   oracle::EngineChoices c(424242);
-  std::mt19937& rng = c.engine();
-  std::uniform_int_distribution<int> pick(0, 99);
   for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
@@ -496,12 +493,7 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
           ASSERT_TRUE(SumIsRight(x, x, sub, a));
         }
         {
-          const int kind = pick(rng);
-          const std::int32_t e = kind < 5
-                                     ? INT32_MIN
-                                     : (kind < 50 ? pick(rng) - 50
-                                                  : std::uniform_int_distribution<std::int32_t>(
-                                                        INT32_MIN, INT32_MAX)(rng));
+          const std::int32_t e = oracle::RandomInt32(c);
           CJD a = x;
           if (sub) {
             ASSERT_EQ(minus(&a, e), a.f_);
@@ -511,10 +503,8 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
           ASSERT_TRUE(SumIsRight(x, IntegerRecord(e), sub, a)) << "integer " << e;
         }
         {  // 64-bit integers, signed and unsigned, taken exactly
-          const auto wide = static_cast<std::int64_t>(
-              std::uniform_int_distribution<std::uint64_t>()(rng) >> (pick(rng) % 64));
-          const std::int64_t se = pick(rng) < 50 ? wide : -wide;
-          const std::uint64_t ue = std::uniform_int_distribution<std::uint64_t>()(rng);
+          const std::int64_t se = oracle::RandomInt64(c);
+          const std::uint64_t ue = c.u64();
           CJD a = x, b = x;
           if (sub) {
             ASSERT_EQ(minus(&a, se), a.f_);

@@ -50,13 +50,6 @@ CJD WithMagicAbove(CJD e) {
   return e;
 }
 
-CJD AllMagic() {
-  CJD e;
-  e.f_ = e.mi = e.lew = e.le10 = kNeverALimb;
-  for (std::int32_t& limb : e.l) limb = kNeverALimb;
-  return e;
-}
-
 struct Outcome {
   CJD quotient;
   int flag;
@@ -69,7 +62,7 @@ Outcome Divide(const CJD& dividend, const CJD& divisor) {
   CJD a2 = WithMagicAbove(divisor);
   const CJD a1_before = a1;
   const CJD a2_before = a2;
-  Outcome out{AllMagic(), 0};
+  Outcome out{oracle::MagicRecord(), 0};
   out.flag = xchu(&a1, &a2, &out.quotient);
   EXPECT_TRUE(Untouched(a1_before, a1)) << "dividend changed";
   EXPECT_TRUE(Untouched(a2_before, a2)) << "divisor changed";

@@ -1,6 +1,5 @@
 // Multiplication of records, and by an integer in either order.
 #include <algorithm>
-#include <random>
 #include <string>
 
 #include "oracle/generator.h"
@@ -209,8 +208,6 @@ Factor RandomFactor(oracle::Choices& c, int gm) {
 
 TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
   oracle::EngineChoices c(99173);
-  std::mt19937& rng = c.engine();
-  std::uniform_int_distribution<int> pick(0, 99);
   for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
@@ -240,11 +237,7 @@ TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
         ASSERT_TRUE(ProductIsRight(a, a, z));
       }
       {
-        const int kind = pick(rng);
-        const std::int32_t k = kind < 5 ? INT32_MIN
-                                        : (kind < 50 ? pick(rng) - 50
-                                                     : std::uniform_int_distribution<std::int32_t>(
-                                                           INT32_MIN, INT32_MAX)(rng));
+        const std::int32_t k = oracle::RandomInt32(c);
         const Factor f = Of(Int(k), gm);
         CJD r, s;
         xxxx(&a.e, k, &r);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -341,7 +340,6 @@ TEST(PlainArithmetic, RandomSumsAndProductsAgainstExactValues) {
   for (std::int32_t gm : {4, 40, 99}) {
     GmScope scope(gm);
     oracle::EngineChoices choices(4100u + static_cast<unsigned>(gm));
-    std::mt19937& rng = choices.engine();
     for (int n = 0; n < 3000 && !HasFailure(); ++n) {
       const Limbs a = RandomArray(choices);
       const Limbs b = RandomArray(choices);
@@ -357,7 +355,7 @@ TEST(PlainArithmetic, RandomSumsAndProductsAgainstExactValues) {
       x = a;
       xxxx(x.l, y.l, r.l);
       EXPECT_TRUE(SameLimbs(want, r)) << "product";
-      const std::int32_t e = std::uniform_int_distribution<std::int32_t>(0, 2147483647)(rng);
+      const auto e = static_cast<std::int32_t>(choices.Between(0, 2147483647));
       xxxx(x.l, e, r.l);
       EXPECT_TRUE(SameLimbs(LimbsOf(va * e), r)) << "product by " << e;
       EXPECT_TRUE(SameLimbs(a, x));
@@ -467,27 +465,28 @@ TEST(PlainDivide, RandomDivisionsAgainstExactValues) {
   for (std::int32_t gm : {4, 40, 99}) {
     GmScope scope(gm);
     oracle::EngineChoices choices(5200u + static_cast<unsigned>(gm));
-    std::mt19937& rng = choices.engine();
+    const auto between = [&](std::int64_t lo, std::int64_t hi) {
+      return static_cast<std::int32_t>(choices.Between(lo, hi));
+    };
     for (int n = 0; n < 3000 && !HasFailure(); ++n) {
       const Limbs a = RandomArray(choices);
       std::int32_t d;
       switch (n % 5) {
         case 0:
-          d = std::uniform_int_distribution<std::int32_t>(1, 100)(rng);
+          d = between(1, 100);
           break;
         case 1:
-          d = std::uniform_int_distribution<std::int32_t>(1, cjd::kMaxLimbDivisor)(rng);
+          d = between(1, cjd::kMaxLimbDivisor);
           break;
         case 2:
-          d = std::uniform_int_distribution<std::int32_t>(cjd::kMaxLimbDivisor + 1,
-                                                          2147483647)(rng);
+          d = between(cjd::kMaxLimbDivisor + 1, 2147483647);
           break;
         case 3:
           d = std::vector<std::int32_t>{cjd::kMaxLimbDivisor, cjd::kMaxLimbDivisor + 1, 2147483647,
                                         10}[static_cast<std::size_t>(n / 5 % 4)];
           break;
         default:
-          d = std::uniform_int_distribution<std::int32_t>(1, 10000)(rng);
+          d = between(1, 10000);
       }
       const mpz_class v = ValueOfLimbs(a);
       SCOPED_TRACE("GM " + std::to_string(gm) + ": " + v.get_str() + " / " + std::to_string(d));
@@ -502,7 +501,7 @@ TEST(PlainDivide, RandomDivisionsAgainstExactValues) {
       // The top c limbs only.
       const int used = zu_wlen(a.l);
       if (used == 0) continue;
-      const int c = std::uniform_int_distribution<int>(1, used)(rng);
+      const int c = between(1, used);
       const mpz_class scale = Pow10000(used - c);
       const mpz_class top = v / scale;
       x = a;

@@ -1,6 +1,7 @@
 #include "oracle/generator.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace oracle {
 
@@ -114,6 +115,18 @@ RecordOptions TestRecords(int n, std::int32_t near_mi, int spread) {
   o.all_patterns = true;
   o.any_top_digits = true;
   return o;
+}
+
+std::int32_t RandomInt32(Choices& c) {
+  const std::uint32_t kind = c.Below(100);
+  if (kind < 5) return INT32_MIN;
+  if (kind < 50) return static_cast<std::int32_t>(c.Between(-50, 49));
+  return c.i32();
+}
+
+std::int64_t RandomInt64(Choices& c) {
+  const auto wide = static_cast<std::int64_t>(c.u64() >> c.Below(64));
+  return c.Percent(50) ? wide : -wide;
 }
 
 void RandomArray(Choices& c, const ArrayOptions& o, std::int32_t* a) {

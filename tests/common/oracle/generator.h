@@ -15,6 +15,7 @@
 #ifndef CJD_TESTS_ORACLE_GENERATOR_H
 #define CJD_TESTS_ORACLE_GENERATOR_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -35,11 +36,14 @@ class Choices {
   std::uint16_t u16() { return static_cast<std::uint16_t>(Bits(16)); }
   std::uint32_t u32() { return Bits(32); }
   std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+  std::uint64_t u64() { return std::uint64_t{u32()} << 32 | u32(); }
   // A number in 0 .. bound - 1 (bound >= 1), from 32 bits.
   std::uint32_t Below(std::uint32_t bound) { return u32() % bound; }
-  // A number in lo .. hi.
+  // A number in lo .. hi, hi - lo below 2^32.
   std::int64_t Between(std::int64_t lo, std::int64_t hi) {
-    return lo + static_cast<std::int64_t>(Below(static_cast<std::uint32_t>(hi - lo + 1)));
+    const auto span = static_cast<std::uint64_t>(hi - lo) + 1;
+    return lo + static_cast<std::int64_t>(
+                    span > UINT32_MAX ? u32() : Below(static_cast<std::uint32_t>(span)));
   }
   // True in about `percent` of the calls.
   bool Percent(int percent) { return Below(100) < static_cast<std::uint32_t>(percent); }
@@ -118,6 +122,12 @@ struct ArrayOptions {
   bool favour_full = false;
   bool all_patterns = false;
 };
+
+// An integer operand of the tests: INT32_MIN in 5 cases of 100, within -50 .. 49 in 45, any
+// 32-bit value otherwise.
+std::int32_t RandomInt32(Choices& c);
+// A 64-bit one: any bits shifted right by 0 .. 63 places, either sign.
+std::int64_t RandomInt64(Choices& c);
 
 // A plain limb array of 100 limbs.
 void RandomArray(Choices& c, const ArrayOptions& o, std::int32_t* a);

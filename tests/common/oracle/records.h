@@ -18,6 +18,14 @@ namespace oracle {
 // Fills limbs that an operation must neither read nor write: never a valid limb.
 constexpr std::int32_t kNeverALimb = 0x5A5A5A5A;
 
+// A record before an operation writes it: every field and every limb kNeverALimb.
+inline CJD MagicRecord() {
+  CJD e;
+  e.f_ = e.mi = e.lew = e.le10 = kNeverALimb;
+  for (std::int32_t& limb : e.l) limb = kNeverALimb;
+  return e;
+}
+
 // The working length the record operations use for gm: clamped into 1 .. the largest that
 // records allow, as the library clamps it outside the checked builds.
 inline int RecordLength(std::int32_t gm) {
