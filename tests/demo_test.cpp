@@ -30,7 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kTableName[] = "200整数阶乘.doc";
+using oracle::ReadFile;
+
+const char* const kTableName = oracle::kTableFileName;
 const char kLocaleGbk[] = "C";
 const char kLocaleUtf8[] = "C.UTF-8";
 const char* const kLocales[] = {kLocaleGbk, kLocaleUtf8};
@@ -59,13 +61,6 @@ std::string ToGbk(const std::string& utf8) {
 // The UTF-8 text as the console under the given locale shows it.
 std::string OnConsole(const std::string& utf8, const std::string& locale) {
   return locale == kLocaleUtf8 ? utf8 : ToGbk(utf8);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {

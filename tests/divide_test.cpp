@@ -323,10 +323,6 @@ TEST(Divide, ShortIntegersAtTheGoldbachLength) {
   }
 }
 
-int DigitCount(std::int32_t v) {
-  return static_cast<int>(std::to_string(v).size());
-}
-
 // At GM = 4: a divisor that divides a dividend below 100000000 gives the exact quotient and the
 // flag 0; one that does not gives the flag 1 when both digit strings have at most 9 digits.
 void CheckIntegerDivision(std::int32_t n, std::int32_t d) {
@@ -335,7 +331,7 @@ void CheckIntegerDivision(std::int32_t n, std::int32_t d) {
   if (n % d == 0) {
     EXPECT_EQ(cjd::kQuotientIntegral, got.flag);
     EXPECT_EQ(mpq_class(n / d), ValueOf(got.quotient));
-  } else if (DigitCount(n) + DigitCount(d) <= 9) {
+  } else if (oracle::DigitCount(std::int64_t{n}) + oracle::DigitCount(std::int64_t{d}) <= 9) {
     EXPECT_EQ(cjd::kQuotientFractional, got.flag);
   }
 }
@@ -354,7 +350,8 @@ TEST(Divide, IntegerFlagAtWorkingLength4) {
     std::int32_t d = std::uniform_int_distribution<std::int32_t>(1, n)(rng);
     if (k % 2 == 0) {
       // Make d divide n: n becomes the largest multiple of d not above it.
-      const int qdigits = std::uniform_int_distribution<int>(0, DigitCount(n) - 1)(rng);
+      const int qdigits =
+          std::uniform_int_distribution<int>(0, oracle::DigitCount(std::int64_t{n}) - 1)(rng);
       std::int32_t qmax = 1;
       for (int i = 0; i < qdigits; ++i) qmax *= 10;
       d = std::max<std::int32_t>(1, n / std::uniform_int_distribution<std::int32_t>(1, qmax)(rng));

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -36,8 +35,7 @@ const std::string kInputEndedLine =
 const std::string kRefusedLine = "error! input again:\n";
 const std::string kDataErrorLine = "data error! input  onther\n";
 
-// The table file's name on disk is UTF-8 whatever the console uses.
-const std::string kTableFile = "200\xE6\x95\xB4\xE6\x95\xB0\xE9\x98\xB6\xE4\xB9\x98.doc";
+const std::string kTableFile = oracle::kTableFileName;
 
 // Each run must end within this time; a sanitizer build of the demo needs well under a second.
 constexpr auto kWatchdog = std::chrono::seconds(30);
@@ -58,11 +56,6 @@ struct Run {
   std::string table;
   bool part_left = false;  // the temporary table file (or anything at its name) after the run
 };
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The demo runs under LC_ALL=C, with a watchdog; the working directory is prepared as setup says.
 Run RunDemo(const std::string& input, Setup setup, bool leak_check) {
@@ -96,7 +89,7 @@ Run RunDemo(const std::string& input, Setup setup, bool leak_check) {
   run.err = result.err;
   std::error_code ec;
   run.table_exists = fs::is_regular_file(cwd.path() / kTableFile, ec);
-  if (run.table_exists) run.table = ReadFile(cwd.path() / kTableFile);
+  if (run.table_exists) run.table = oracle::ReadFile(cwd.path() / kTableFile);
   run.part_left =
       fs::exists(cwd.path() / (kTableFile + ".part"), ec) && setup != Setup::kPartIsDirectory;
   return run;

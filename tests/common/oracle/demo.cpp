@@ -40,12 +40,12 @@ std::vector<std::string> TempDir::Entries() const {
   return names;
 }
 
-namespace {
-
-std::string ReadWhole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+namespace {
 
 // The caller's environment without its locale and sanitizer settings, then the run's own.
 std::vector<std::string> Environment(const DemoRun& run) {
@@ -111,8 +111,8 @@ DemoResult RunDemo(const DemoRun& run) {
     usleep(2000);
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = ReadWhole(out_path);
-  result.err = ReadWhole(err_path);
+  result.out = ReadFile(out_path);
+  result.err = ReadFile(err_path);
   return result;
 }
 

@@ -27,6 +27,12 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The table file's name on disk, UTF-8 whatever the console uses: 200整数阶乘.doc.
+inline constexpr char kTableFileName[] = "200\xE6\x95\xB4\xE6\x95\xB0\xE9\x98\xB6\xE4\xB9\x98.doc";
+
+// The whole content of a file (empty when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+
 struct DemoRun {
   std::string program;               // the program to run
   std::string input;                 // all of its standard input
