@@ -8,6 +8,7 @@ namespace oracle {
 namespace {
 
 // l[0] .. l[count-1] in the pattern; a top limb of 0 is replaced, so that count limbs are in use.
+// The fuzz layout's four patterns read the widths it fixes (two bytes a limb, one an edge value).
 void FillLimbs(Choices& c, LimbPattern pattern, std::int32_t* l, int count) {
   static constexpr std::int32_t kEdgeValues[] = {0, 1, 5000, 9999};
   const int head = pattern == LimbPattern::kHead ? count - 1 - static_cast<int>(c.Below(3)) : 0;
