@@ -1,7 +1,8 @@
 // Addition, subtraction (every form), multiplication and comparison of records against GMP.
 //
-// Input: one byte for the working length (1 .. 98), two records (MakeRecord in fuzz_support.h;
-// the second may be placed near the first's exponent), four bytes for an integer operand. Every
+// Input: one byte for the working length (1 .. 98), two records (ReadOperands in fuzz_support.h;
+// the second may be placed near the first's exponent), four bytes for an integer operand and eight
+// for a 64-bit one. Every
 // form runs on fresh copies of the operands, in the aliased forms the interface allows too.
 //
 // What must hold, from cjd.h: a sum or difference is the exact sum of the operands' values,
@@ -20,37 +21,39 @@
 namespace {
 
 using fuzz::Dec;
+using oracle::Show;
 
 CJD Fresh() {
-  CJD r;
-  r.f_ = r.mi = r.lew = r.le10 = fuzz::kMagic;
-  for (std::int32_t& limb : r.l) limb = fuzz::kMagic;
-  return r;
+  return oracle::MagicRecord();
 }
 
-// The product of two values' limb strings (e the exponent of each lowest stored digit), kept to
-// its top n limbs.
-Dec ProductOf(const Dec& va, const Dec& vb, int n) {
-  if (fuzz::IsZero(va) || fuzz::IsZero(vb)) return Dec{};
-  return fuzz::TruncateToLimbs(fuzz::Multiply(va, vb), n, va.e + vb.e);
+// The sum or difference in the three-operand form; the sign it reports (minus returns its
+// result's flag; for add it is the result's flag).
+int Sum(bool subtract, CJD* a, CJD* b, CJD* r) {
+  if (subtract) return minus(a, b, r);
+  add(a, b, r);
+  return r->f_;
 }
 
-// An integer as the record operations take it: its top n limbs, truncated toward zero.
-Dec IntegerOperand(const mpz_class& v, int n) {
-  return fuzz::TruncateToLimbs(Dec{v, 0}, n, 0);
+// The compound form a op= b, b a record or an integer.
+template <typename T>
+int SumInto(bool subtract, CJD* a, T b) {
+  if (subtract) return minus(a, b);
+  add(a, b);
+  return a->f_;
 }
 
 void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n) {
-  const Dec ta = fuzz::ValueOf(A, n), tb = fuzz::ValueOf(B, n);
+  const Dec ta = oracle::ValueOf(A, n), tb = oracle::ValueOf(B, n);
   const std::string ops =
-      " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
+      " of " + Show(A, n) + " and " + Show(B, n) + " at GM " + std::to_string(n);
 
   for (const bool subtract : {false, true}) {
-    const Dec want = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(tb) : tb, n);
+    const Dec want = oracle::TruncatedSum(ta, subtract ? oracle::Negate(tb) : tb, n);
     const std::string name = subtract ? "minus" : "add";
     {  // a3 = a1 op a2
       CJD a = A, b = B, r = Fresh();
-      const int f = subtract ? minus(&a, &b, &r) : (add(&a, &b, &r), r.f_);
+      const int f = Sum(subtract, &a, &b, &r);
       fuzz::RequireResult(r, n, want, name + "(a, b, r)" + ops, n);
       FUZZ_REQUIRE(f == r.f_, name + "(a, b, r) returned another sign than its result's" + ops);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, b, r): a" + ops);
@@ -58,60 +61,44 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n
     }
     {  // a1 op= a2
       CJD a = A, b = B;
-      const int f = subtract ? minus(&a, &b) : (add(&a, &b), a.f_);
+      const int f = SumInto(subtract, &a, &b);
       fuzz::RequireResult(a, n, want, name + "(a, b)" + ops, n);
       FUZZ_REQUIRE(f == a.f_, name + "(a, b) returned another sign than its result's" + ops);
       fuzz::RequireAlignedOperand(B, b, n, name + "(a, b): b" + ops);
     }
     {  // the result is the first operand, then the second
       CJD a = A, b = B;
-      if (subtract) {
-        minus(&a, &b, &a);
-      } else {
-        add(&a, &b, &a);
-      }
+      Sum(subtract, &a, &b, &a);
       fuzz::RequireResult(a, n, want, name + "(a, b, a)" + ops, n);
       fuzz::RequireAlignedOperand(B, b, n, name + "(a, b, a): b" + ops);
       a = A;
       b = B;
-      if (subtract) {
-        minus(&a, &b, &b);
-      } else {
-        add(&a, &b, &b);
-      }
+      Sum(subtract, &a, &b, &b);
       fuzz::RequireResult(b, n, want, name + "(a, b, b)" + ops, n);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, b, b): a" + ops);
     }
     {  // one record as both operands
       CJD a = A, r = Fresh();
-      if (subtract) {
-        minus(&a, &a, &r);
-      } else {
-        add(&a, &a, &r);
-      }
-      const Dec self = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(ta) : ta, n);
+      Sum(subtract, &a, &a, &r);
+      const Dec self = oracle::TruncatedSum(ta, subtract ? oracle::Negate(ta) : ta, n);
       fuzz::RequireResult(r, n, self, name + "(a, a, r)" + ops, n);
       fuzz::RequireAlignedOperand(A, a, n, name + "(a, a, r): a" + ops);
       a = A;
-      if (subtract) {
-        minus(&a, &a, &a);
-      } else {
-        add(&a, &a, &a);
-      }
+      Sum(subtract, &a, &a, &a);
       fuzz::RequireResult(a, n, self, name + "(a, a, a)" + ops, n);
     }
     {  // a1 op= an integer, 32 and 64 bits
       CJD a = A;
-      const int f = subtract ? minus(&a, e) : (add(&a, e), a.f_);
-      const Dec de = IntegerOperand(mpz_class(e), n);
-      const Dec want_e = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(de) : de, n);
+      const int f = SumInto(subtract, &a, e);
+      const Dec de = oracle::IntegerOperand(mpz_class(e), n);
+      const Dec want_e = oracle::TruncatedSum(ta, subtract ? oracle::Negate(de) : de, n);
       fuzz::RequireResult(a, n, want_e, name + "(a, " + std::to_string(e) + ")" + ops, n);
       FUZZ_REQUIRE(f == a.f_, name + "(a, e) returned another sign than its result's" + ops);
       CJD b = A;
       const long long wide = w;
-      const int fw = subtract ? minus(&b, wide) : (add(&b, wide), b.f_);
-      const Dec dw = IntegerOperand(mpz_class(std::to_string(w)), n);
-      const Dec want_w = fuzz::TruncatedSum(ta, subtract ? fuzz::Negate(dw) : dw, n);
+      const int fw = SumInto(subtract, &b, wide);
+      const Dec dw = oracle::IntegerOperand(mpz_class(std::to_string(w)), n);
+      const Dec want_w = oracle::TruncatedSum(ta, subtract ? oracle::Negate(dw) : dw, n);
       fuzz::RequireResult(b, n, want_w, name + "(a, " + std::to_string(w) + ")" + ops, n);
       FUZZ_REQUIRE(fw == b.f_, name + "(a, w) returned another sign than its result's" + ops);
     }
@@ -120,10 +107,10 @@ void CheckSums(const CJD& A, const CJD& B, std::int32_t e, std::int64_t w, int n
 
 void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
   const std::string ops =
-      " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
+      " of " + Show(A, n) + " and " + Show(B, n) + " at GM " + std::to_string(n);
   const int cleared = (n > 9 ? n : 9) + 1;  // the product clears l[0] .. l[max(GM, 9)]
   const int sign = A.f_ != B.f_ ? 1 : 0;    // a zero product keeps the factors' sign rule
-  const Dec want = ProductOf(fuzz::ValueOf(A, n), fuzz::ValueOf(B, n), n);
+  const Dec want = oracle::TruncatedProduct(oracle::ValueOf(A, n), oracle::ValueOf(B, n), n);
   {
     CJD a = A, b = B, r = Fresh();
     xxxx(&a, &b, &r);
@@ -140,11 +127,13 @@ void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
     fuzz::RequireResult(b, n, want, "xxxx(a, b, b)" + ops, cleared, sign);
     b = B;
     xxxx(&b, &b, &b);
-    const Dec vb = fuzz::ValueOf(B, n);
-    fuzz::RequireResult(b, n, ProductOf(vb, vb, n), "xxxx(b, b, b)" + ops, cleared, 0);
+    const Dec vb = oracle::ValueOf(B, n);
+    fuzz::RequireResult(b, n, oracle::TruncatedProduct(vb, vb, n), "xxxx(b, b, b)" + ops, cleared,
+                        0);
   }
   {
-    const Dec want_e = ProductOf(fuzz::ValueOf(A, n), IntegerOperand(mpz_class(e), n), n);
+    const Dec want_e =
+        oracle::TruncatedProduct(oracle::ValueOf(A, n), oracle::IntegerOperand(mpz_class(e), n), n);
     const int sign_e = A.f_ != (e < 0 ? 1 : 0) ? 1 : 0;
     CJD a = A, r = Fresh();
     xxxx(&a, e, &r);
@@ -161,22 +150,22 @@ void CheckProducts(const CJD& A, const CJD& B, std::int32_t e, int n) {
 
 void CheckComparison(const CJD& A, const CJD& B, int n) {
   const std::string ops =
-      " of " + fuzz::Show(A, n) + " and " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
+      " of " + Show(A, n) + " and " + Show(B, n) + " at GM " + std::to_string(n);
   {
     CJD a = A;
     FUZZ_REQUIRE(cmpcjd(&a, &a) == 0, "cmpcjd(a, a) is not 0" + ops);
     fuzz::RequireAlignedOperand(A, a, n, "cmpcjd(a, a): a" + ops);
   }
-  const Dec ta = fuzz::ValueOf(A, n), tb = fuzz::ValueOf(B, n);
+  const Dec ta = oracle::ValueOf(A, n), tb = oracle::ValueOf(B, n);
   CJD a = A, b = B;
   const int got = cmpcjd(&a, &b);
   fuzz::RequireAlignedOperand(A, a, n, "cmpcjd(a, b): a" + ops);
   fuzz::RequireAlignedOperand(B, b, n, "cmpcjd(a, b): b" + ops);
   // A zero operand is ordered by its value, whatever its stored sign flag and exponent.
-  int want = fuzz::Compare(ta, tb);
-  if (want == 0 && !fuzz::IsZero(ta)) {
+  int want = oracle::Compare(ta, tb);
+  if (want == 0 && !oracle::IsZero(ta)) {
     // Equal values: the record storing more limbs counts as larger in magnitude.
-    const std::int64_t la = fuzz::AlignedLimbCount(A, n), lb = fuzz::AlignedLimbCount(B, n);
+    const std::int64_t la = oracle::AlignedLimbCount(A, n), lb = oracle::AlignedLimbCount(B, n);
     const bool negative = sgn(ta.m) < 0;
     want = la == lb ? 0 : ((la > lb) != negative ? 1 : -1);
   }
@@ -190,17 +179,14 @@ void CheckComparison(const CJD& A, const CJD& B, int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Bytes bytes(data, size);
-  const int n = 1 + bytes.u8() % cjd::kMaxRecordWorkingLength;
-  GM = n;
-  const CJD A = fuzz::MakeRecord(bytes, n, 0);
-  const CJD B = fuzz::MakeRecord(bytes, n, A.mi);
+  oracle::Bytes bytes(data, size);
+  const fuzz::Operands in = fuzz::ReadOperands(bytes);
   const std::int32_t e = bytes.i32();
   const auto w = static_cast<std::int64_t>(std::uint64_t{bytes.u32()} << 32 | bytes.u32());
 
-  CheckSums(A, B, e, w, n);
-  CheckProducts(A, B, e, n);
-  CheckComparison(A, B, n);
+  CheckSums(in.a, in.b, e, w, in.n);
+  CheckProducts(in.a, in.b, e, in.n);
+  CheckComparison(in.a, in.b, in.n);
   GM = 40;
   return 0;
 }

@@ -18,7 +18,7 @@
 #include "fuzz/fuzz_support.h"
 #include "number/cjd.h"
 #include "number/convert.h"
-#include "tests/typed_input_model.h"
+#include "oracle/typed_input.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ bool ReadOrdinary(std::string_view s, bool* zero, bool* in_range, fuzz::Dec* val
   *zero = m == 0;
   *in_range = true;
   if (*zero) return true;
-  const mpz_class lead = exponent - scale + fuzz::DigitCount(m) - 1;
+  const mpz_class lead = exponent - scale + oracle::DigitCount(m) - 1;
   *in_range = lead >= -kMaxLead && lead <= kMaxLead;
   if (*in_range) {
     const mpz_class e = exponent - scale;  // small: |lead| <= 9999 and scale < the text's size
@@ -78,18 +78,15 @@ bool ReadOrdinary(std::string_view s, bool* zero, bool* in_range, fuzz::Dec* val
 
 // The value truncated toward zero to its first k significant digits.
 fuzz::Dec TruncateToDigits(const fuzz::Dec& d, std::int64_t k) {
-  const std::int64_t digits = fuzz::DigitCount(d.m);
+  const std::int64_t digits = oracle::DigitCount(d.m);
   if (digits <= k) return d;
   mpz_class m;
-  mpz_tdiv_q(m.get_mpz_t(), d.m.get_mpz_t(), fuzz::Pow10(digits - k).get_mpz_t());
+  mpz_tdiv_q(m.get_mpz_t(), d.m.get_mpz_t(), oracle::Pow10(digits - k).get_mpz_t());
   return fuzz::Dec{m, d.e + digits - k};
 }
 
 CJD Filled() {
-  CJD r;
-  r.f_ = r.mi = r.lew = r.le10 = fuzz::kMagic;
-  for (std::int32_t& limb : r.l) limb = fuzz::kMagic;
-  return r;
+  return oracle::MagicRecord();
 }
 
 void CheckParse(std::string_view in, int gm) {
@@ -115,19 +112,19 @@ void CheckParse(std::string_view in, int gm) {
   fuzz::RequireValid(r, gm, context.c_str());
   if (zero) {
     FUZZ_REQUIRE(!p.inexact && r.lew == 0 && r.f_ == 0 && r.mi == -1,
-                 context + ": zero " + fuzz::Show(r, gm));
+                 context + ": zero " + oracle::Show(r, gm));
     return;
   }
   const fuzz::Dec kept = TruncateToDigits(exact, 4 * std::int64_t{gm});
   fuzz::RequireValue(r, gm, kept, context.c_str());
-  FUZZ_REQUIRE(p.inexact == (fuzz::Compare(kept, exact) != 0), context + ": inexact flag");
+  FUZZ_REQUIRE(p.inexact == (oracle::Compare(kept, exact) != 0), context + ": inexact flag");
 
   // The round trip.
   const std::string text = cjd::to_string(r);
   bool text_zero = true, text_in_range = false;
   fuzz::Dec shown;
   FUZZ_REQUIRE(ReadOrdinary(text, &text_zero, &text_in_range, &shown) && !text_zero &&
-                   text_in_range && fuzz::Compare(shown, kept) == 0,
+                   text_in_range && oracle::Compare(shown, kept) == 0,
                context + ": to_string gave " + text);
   CJD back = Filled();
   const cjd::ParseResult q = cjd::parse(text, &back);
@@ -151,12 +148,13 @@ void CheckParseGroups(std::string_view in, int gm) {
     return;
   }
   FUZZ_REQUIRE(!p.inexact && p.offset == in.size(), context + ": accepted fields");
-  fuzz::MemorySource source(in.data(), in.size());
-  fuzz::CapturedOutput out;
+  oracle::MemorySource source = fuzz::Source(std::string(in));
+  oracle::CapturedStream out;
   CJD typed = Filled();
   FUZZ_REQUIRE(scanfsci(source, out.stream(), &typed) == 1, context + ": scanfsci read nothing");
-  FUZZ_REQUIRE(typed.f_ == r.f_ && typed.mi == r.mi && typed.lew == r.lew && typed.le10 == r.le10,
-               context + ": fields " + fuzz::Show(r, gm) + ", scanfsci " + fuzz::Show(typed, gm));
+  FUZZ_REQUIRE(
+      typed.f_ == r.f_ && typed.mi == r.mi && typed.lew == r.lew && typed.le10 == r.le10,
+      context + ": fields " + oracle::Show(r, gm) + ", scanfsci " + oracle::Show(typed, gm));
   for (int i = 0; i < gm; ++i) {
     FUZZ_REQUIRE(typed.l[i] == r.l[i], context + ": limb " + std::to_string(i));
   }

@@ -1,6 +1,6 @@
 // The division of records against GMP.
 //
-// Input: one byte for the working length (1 .. 98), the dividend and the divisor (MakeRecord in
+// Input: one byte for the working length (1 .. 98), the dividend and the divisor (ReadOperands in
 // fuzz_support.h).
 //
 // What must hold, from cjd.h: a zero divisor gives the flag 2 and zero; a zero dividend the flag 1
@@ -27,27 +27,19 @@ using fuzz::Dec;
 
 // The digit string of a record cut to at most `keep` digits, as an integer, and its length.
 mpz_class DigitString(const CJD& r, int n, std::int64_t keep, std::int64_t* length) {
-  const Dec v = fuzz::ValueOf(r, n);
-  mpz_class m = abs(v.m);
-  std::int64_t len = fuzz::DigitCount(m);
-  if (len > keep) {
-    m /= fuzz::Pow10(len - keep);
-    len = keep;
-  }
-  *length = len;
-  return m;
+  const std::string digits = oracle::DigitString(r, n).substr(0, static_cast<std::size_t>(keep));
+  *length = static_cast<std::int64_t>(digits.size());
+  return mpz_class(digits, 10);
 }
 
 void CheckDivision(const CJD& A, const CJD& B, int n) {
   const std::string ops =
-      " of " + fuzz::Show(A, n) + " by " + fuzz::Show(B, n) + " at GM " + std::to_string(n);
-  CJD a = A, b = B, q;
-  q.f_ = q.mi = q.lew = q.le10 = fuzz::kMagic;
-  for (std::int32_t& limb : q.l) limb = fuzz::kMagic;
+      " of " + oracle::Show(A, n) + " by " + oracle::Show(B, n) + " at GM " + std::to_string(n);
+  CJD a = A, b = B, q = oracle::MagicRecord();
   const int flag = xchu(&a, &b, &q);
   fuzz::RequireUnchanged(A, a, "xchu: dividend" + ops);
   fuzz::RequireUnchanged(B, b, "xchu: divisor" + ops);
-  fuzz::RequireValid(q, n, ("xchu: quotient" + ops).c_str());
+  fuzz::RequireValid(q, n, "xchu: quotient" + ops);
 
   if (n < 3) {
     FUZZ_REQUIRE(flag == cjd::kNoQuotient && q.lew == 0, "xchu at a working length below 3" + ops);
@@ -66,7 +58,7 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   const std::int64_t keep = 4 * (std::int64_t{n} - 2);
   std::int64_t lx = 0, ly = 0;
   const mpz_class x = DigitString(A, n, keep, &lx), y = DigitString(B, n, keep, &ly);
-  mpq_class ratio(x * fuzz::Pow10(ly - 1), y * fuzz::Pow10(lx - 1));
+  mpq_class ratio(x * oracle::Pow10(ly - 1), y * oracle::Pow10(lx - 1));
   ratio.canonicalize();
   const int cmp = ratio < 1 ? 1 : 0;
   const std::int64_t places = 4 * (std::int64_t{n} - 1);
@@ -86,22 +78,22 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
 
   // The quotient's digits as places: D = |q| / 10^(mi_a - mi_b) * 10^(places - 1), an integer
   // below 10^places.
-  const Dec qv = fuzz::ValueOf(q, n);
+  const Dec qv = oracle::ValueOf(q, n);
   const std::int64_t shift = qv.e - (std::int64_t{A.mi} - B.mi) + (places - 1);
   FUZZ_REQUIRE(shift >= 0, "xchu: a digit below the last place" + ops);
-  const mpz_class d = abs(qv.m) * fuzz::Pow10(shift);
-  FUZZ_REQUIRE(d < fuzz::Pow10(places), "xchu: a digit above the first place" + ops);
+  const mpz_class d = abs(qv.m) * oracle::Pow10(shift);
+  FUZZ_REQUIRE(d < oracle::Pow10(places), "xchu: a digit above the first place" + ops);
 
   // The exact places agree with the expansion of the ratio.
-  const mpq_class scaled_ratio = ratio * mpq_class(fuzz::Pow10(k));
+  const mpq_class scaled_ratio = ratio * mpq_class(oracle::Pow10(k));
   mpz_class want_head;
   mpz_fdiv_q(want_head.get_mpz_t(), scaled_ratio.get_num_mpz_t(), scaled_ratio.get_den_mpz_t());
-  const mpz_class got_head = d / fuzz::Pow10(places - 1 - k);
+  const mpz_class got_head = d / oracle::Pow10(places - 1 - k);
   FUZZ_REQUIRE(got_head == want_head, "xchu: the places 0 .. " + std::to_string(k) + " are " +
                                           got_head.get_str() + ", want " + want_head.get_str() +
                                           ops);
   if (scaled_ratio.get_den() == 1) {
-    FUZZ_REQUIRE(d == want_head * fuzz::Pow10(places - 1 - k),
+    FUZZ_REQUIRE(d == want_head * oracle::Pow10(places - 1 - k),
                  "xchu: an exact quotient has further digits" + ops);
   }
 
@@ -110,7 +102,7 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
   mpz_class stripped;
   const std::int64_t zeros =
       mpz_remove(stripped.get_mpz_t(), qv.m.get_mpz_t(), mpz_class(10).get_mpz_t());
-  const bool want_flag0 = fuzz::Lead(qv) >= 0 && qv.e + zeros >= 0;
+  const bool want_flag0 = oracle::Lead(qv) >= 0 && qv.e + zeros >= 0;
   FUZZ_REQUIRE(flag == (want_flag0 ? cjd::kQuotientIntegral : cjd::kQuotientFractional),
                "xchu: flag " + std::to_string(flag) + ops);
 }
@@ -118,12 +110,9 @@ void CheckDivision(const CJD& A, const CJD& B, int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Bytes bytes(data, size);
-  const int n = 1 + bytes.u8() % cjd::kMaxRecordWorkingLength;
-  GM = n;
-  const CJD A = fuzz::MakeRecord(bytes, n, 0);
-  const CJD B = fuzz::MakeRecord(bytes, n, A.mi);
-  CheckDivision(A, B, n);
+  oracle::Bytes bytes(data, size);
+  const fuzz::Operands in = fuzz::ReadOperands(bytes);
+  CheckDivision(in.a, in.b, in.n);
   GM = 40;
   return 0;
 }

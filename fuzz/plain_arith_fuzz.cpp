@@ -22,55 +22,18 @@ namespace {
 using Array = std::int32_t[cjd::kRecordLimbs];
 
 void Fill(Array& a, int gm) {
-  for (int i = 0; i < cjd::kRecordLimbs; ++i) a[i] = i < gm ? 0 : fuzz::kMagic;
-}
-
-void MakeArray(fuzz::Bytes& b, int gm, Array& a) {
-  Fill(a, gm);
-  const std::uint8_t flags = b.u8();
-  const int count = b.u8() % (gm + 1);
-  for (int i = 0; i < count; ++i) {
-    switch (flags & 3) {
-      case 0:
-        a[i] = b.u16() % 10000;
-        break;
-      case 1:
-        a[i] = 9999;
-        break;
-      case 2:
-        a[i] = (i == 0 || i == count - 1) ? b.u16() % 10000 : 0;
-        break;
-      default: {
-        static constexpr std::int32_t kEdges[] = {0, 1, 5000, 9999};
-        a[i] = kEdges[b.u8() % 4];
-        break;
-      }
-    }
-  }
-  if (count > 0 && a[count - 1] == 0) a[count - 1] = 1 + b.u16() % 9999;
-}
-
-mpz_class ValueOf(const std::int32_t* a, int gm) {
-  mpz_class v = 0;
-  for (int i = gm - 1; i >= 0; --i) v = v * 10000 + a[i];
-  return v;
+  for (int i = 0; i < cjd::kRecordLimbs; ++i) a[i] = i < gm ? 0 : fuzz::kNeverALimb;
 }
 
 mpz_class Modulus(int gm) {
-  mpz_class m;
-  mpz_ui_pow_ui(m.get_mpz_t(), 10000, static_cast<unsigned long>(gm));
-  return m;
+  return oracle::Pow10000(gm);
 }
 
-std::string Show(const std::int32_t* a, int gm) {
-  int top = gm - 1;
-  while (top > 0 && a[top] == 0) --top;
-  std::string s = "{";
-  for (int i = 0; i <= top; ++i) s += (i > 0 ? ", " : "") + std::to_string(a[i]);
-  return s + "}";
+std::string Show(const std::int32_t* a) {
+  return oracle::ShowArray(a);
 }
 
-// The array holds v with normalised limbs below gm, and kMagic from `untouched` up.
+// The array holds v with normalised limbs below gm, and kNeverALimb from `untouched` up.
 void RequireArray(const std::int32_t* a, int gm, const mpz_class& v, int untouched,
                   const std::string& what) {
   mpz_class rest = v;
@@ -79,11 +42,11 @@ void RequireArray(const std::int32_t* a, int gm, const mpz_class& v, int untouch
     mpz_fdiv_qr_ui(rest.get_mpz_t(), limb.get_mpz_t(), rest.get_mpz_t(), 10000);
     FUZZ_REQUIRE(a[i] == limb.get_si(), what + ": limb " + std::to_string(i) + " is " +
                                             std::to_string(a[i]) + ", want " + limb.get_str() +
-                                            " in " + Show(a, gm));
+                                            " in " + Show(a));
   }
   FUZZ_REQUIRE(rest == 0, what + ": the value does not fit the working length");
   for (int i = untouched; i < cjd::kRecordLimbs; ++i) {
-    FUZZ_REQUIRE(a[i] == fuzz::kMagic, what + ": limb " + std::to_string(i) + " written");
+    FUZZ_REQUIRE(a[i] == fuzz::kNeverALimb, what + ": limb " + std::to_string(i) + " written");
   }
 }
 
@@ -97,41 +60,34 @@ void Copy(const std::int32_t* from, std::int32_t* to) {
   for (int i = 0; i < cjd::kRecordLimbs; ++i) to[i] = from[i];
 }
 
-// The dividend after a short division of its limbs low .. top by d: each limb below the top
-// replaced by its partial dividend, limb + 10000 * ((value / 10000^(i+1)) mod d).
+// The dividend after a short division of its limbs from low up by d
+// (oracle::ArrayAfterShortDivision).
 void RequireRewritten(const std::int32_t* before, const std::int32_t* after, int gm, int low,
                       std::int32_t d, const std::string& what) {
-  const mpz_class v = ValueOf(before, gm);
-  int top = gm - 1;
-  while (top >= 0 && before[top] == 0) --top;
+  std::int32_t want[cjd::kRecordLimbs];
+  oracle::ArrayAfterShortDivision(before, gm, low, d, want);
   for (int i = 0; i < cjd::kRecordLimbs; ++i) {
-    std::int64_t want = before[i];
-    if (d <= cjd::kMaxLimbDivisor && i >= low && i < top) {
-      mpz_class above = v / Modulus(i + 1);
-      const std::int64_t r = mpz_fdiv_ui(above.get_mpz_t(), static_cast<unsigned long>(d));
-      want = before[i] + 10000 * r;
-    }
-    FUZZ_REQUIRE(after[i] == want, what + ": dividend limb " + std::to_string(i) + " is " +
-                                       std::to_string(after[i]) + ", want " + std::to_string(want));
+    FUZZ_REQUIRE(after[i] == want[i], what + ": dividend limb " + std::to_string(i) + " is " +
+                                          std::to_string(after[i]) + ", want " +
+                                          std::to_string(want[i]));
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Bytes bytes(data, size);
+  oracle::Bytes bytes(data, size);
   const int gm = bytes.u8() % (cjd::kMaxPlainWorkingLength + 1);
   GM = gm;
   Array A, B;
-  MakeArray(bytes, gm, A);
-  MakeArray(bytes, gm, B);
+  oracle::RandomArray(bytes, oracle::ArrayOptions(gm), A);
+  oracle::RandomArray(bytes, oracle::ArrayOptions(gm), B);
   const std::int32_t e = static_cast<std::int32_t>(bytes.u32() & 0x7FFFFFFF);
   const std::int32_t d = bytes.i32();
   const int c = static_cast<std::int8_t>(bytes.u8());
 
-  const mpz_class va = ValueOf(A, gm), vb = ValueOf(B, gm), mod = Modulus(gm);
-  const std::string ops =
-      " of " + Show(A, gm) + " and " + Show(B, gm) + " at GM " + std::to_string(gm);
+  const mpz_class va = oracle::ArrayValue(A, gm), vb = oracle::ArrayValue(B, gm), mod = Modulus(gm);
+  const std::string ops = " of " + Show(A) + " and " + Show(B) + " at GM " + std::to_string(gm);
   Array r, a, b;
 
   // Counts.
@@ -141,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return u;
   }();
   FUZZ_REQUIRE(zu_wlen(A) == used, "zu_wlen" + ops);
-  FUZZ_REQUIRE(zu_10len(A) == (va == 0 ? 0 : static_cast<int>(fuzz::DigitCount(va))),
+  FUZZ_REQUIRE(zu_10len(A) == (va == 0 ? 0 : static_cast<int>(oracle::DigitCount(va))),
                "zu_10len" + ops);
 
   // Sums, also into either operand and with one array as both operands.

@@ -9,35 +9,31 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "oracle/typed_input.h"
 #include "plain/plain.h"
-#include "tests/typed_input_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int gm = data[0] % (cjd::kMaxPlainWorkingLength + 1);
   const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
   GM = gm;
-  fuzz::MemorySource source(in.data(), in.size());
-  fuzz::CapturedOutput out;
+  oracle::MemorySource source = fuzz::Source(std::string(in));
+  oracle::CapturedStream out;
   std::size_t pos = 0;
   for (;;) {
     const typed_input::Line want = typed_input::read_line(in, pos);
     std::int32_t a[cjd::kRecordLimbs];
-    for (std::int32_t& limb : a) limb = fuzz::kMagic;
+    for (std::int32_t& limb : a) limb = fuzz::kNeverALimb;
     const int got = scanfsci(source, out.stream(), a);
     const std::string text = out.take();
     const std::string context =
         "GM " + std::to_string(gm) + ", line from byte " + std::to_string(pos);
 
-    FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
-    FUZZ_REQUIRE(got == (want.read ? 1 : 0), context + ": got " + std::to_string(got));
-    FUZZ_REQUIRE(source.pos() == want.next, context + ": stopped at byte " +
-                                                std::to_string(source.pos()) + ", want " +
-                                                std::to_string(want.next));
+    fuzz::RequireReadAsModelled(source, got, want.read, want.next, context);
     if (got == 0) {
       FUZZ_REQUIRE(text.empty(), context + ": output at the end of input");
       for (int i = 0; i < cjd::kRecordLimbs; ++i) {
-        FUZZ_REQUIRE(a[i] == (i < gm ? 0 : fuzz::kMagic),
+        FUZZ_REQUIRE(a[i] == (i < gm ? 0 : fuzz::kNeverALimb),
                      context + ": limb " + std::to_string(i) + " at the end of input");
       }
       break;
@@ -53,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               std::to_string(a[i]) + ", want " + limb.get_str());
     }
     for (int i = gm; i < cjd::kRecordLimbs; ++i) {
-      FUZZ_REQUIRE(a[i] == fuzz::kMagic, context + ": limb " + std::to_string(i) +
-                                             " beyond the working length was written");
+      FUZZ_REQUIRE(a[i] == fuzz::kNeverALimb, context + ": limb " + std::to_string(i) +
+                                                  " beyond the working length was written");
     }
     FUZZ_REQUIRE(want.next > pos, context + ": a line read consumed nothing");
     pos = want.next;

@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "number/cjd.h"
-#include "tests/typed_input_model.h"
+#include "oracle/typed_input.h"
 
 namespace {
 
@@ -18,24 +18,18 @@ const std::string kEcho = "Your number is ";
 
 void ReadAll(std::string_view in, int gm) {
   GM = gm;
-  fuzz::MemorySource source(in.data(), in.size());
-  fuzz::CapturedOutput out;
+  oracle::MemorySource source = fuzz::Source(std::string(in));
+  oracle::CapturedStream out;
   std::size_t pos = 0;
   for (;;) {
     const typed_input::Read want = typed_input::read_number(in, pos, gm);
-    CJD r;
-    r.f_ = r.mi = r.lew = r.le10 = fuzz::kMagic;
-    for (std::int32_t& limb : r.l) limb = fuzz::kMagic;
+    CJD r = oracle::MagicRecord();
     const int got = scanfsci(source, out.stream(), &r);
     const std::string text = out.take();
     const std::string context =
         "GM " + std::to_string(gm) + ", read from byte " + std::to_string(pos);
 
-    FUZZ_REQUIRE(source.take_reads_at_end() <= 2, context + ": read on at the end of input");
-    FUZZ_REQUIRE(got == (want.number ? 1 : 0), context + ": got " + std::to_string(got));
-    FUZZ_REQUIRE(source.pos() == want.next, context + ": stopped at byte " +
-                                                std::to_string(source.pos()) + ", want " +
-                                                std::to_string(want.next));
+    fuzz::RequireReadAsModelled(source, got, want.number, want.next, context);
     std::string messages;
     for (int k = 0; k < want.refusals; ++k) messages += kRefused;
     FUZZ_REQUIRE(text.compare(0, messages.size(), messages) == 0 &&
@@ -55,7 +49,7 @@ void ReadAll(std::string_view in, int gm) {
     // The record: the groups in the limbs (the last in l[0]), the typed sign and exponent.
     const typed_input::Number& n = want.value;
     fuzz::RequireValid(r, gm, "typed record");
-    const std::string what = context + ": typed record " + fuzz::Show(r, gm);
+    const std::string what = context + ": typed record " + oracle::Show(r, gm);
     FUZZ_REQUIRE(r.mi == n.exponent, what);
     if (n.zero()) {
       FUZZ_REQUIRE(r.lew == 0 && r.f_ == 0, what + " for a typed zero");
@@ -71,7 +65,7 @@ void ReadAll(std::string_view in, int gm) {
       const fuzz::Dec typed{
           n.negative ? mpz_class(-m) : m,
           std::int64_t{n.exponent} - static_cast<std::int64_t>(digits.size()) + 1};
-      fuzz::RequireValue(r, gm, typed, what.c_str());
+      fuzz::RequireValue(r, gm, typed, what);
     }
     FUZZ_REQUIRE(want.next > pos, context + ": a number read consumed nothing");
     pos = want.next;

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
 
+#include "oracle/generator.h"
 #include "support.h"
 
 namespace {
+
+using oracle::Dec;
+using oracle::IsZero;
+using oracle::Lead;
+using oracle::ShowDec;
 
 // A record of GM = 40 limbs: lowest limb low, l[39] = top, zeros between.
 CJD FortyLimbs(std::int32_t low, std::int32_t top, std::int32_t mi, std::int32_t le10) {
@@ -28,84 +33,36 @@ CJD FortyNines(std::int32_t top, std::int32_t mi, std::int32_t le10, bool negati
   return e;
 }
 
-mpq_class Pow10(long k) {
-  mpz_class p;
-  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
-  return k >= 0 ? mpq_class(p) : mpq_class(mpz_class(1), p);
-}
-
-// Exponent of the leading digit of a non-zero value.
-long LeadingExponent(const mpq_class& v) {
-  const mpq_class a = abs(v);
-  long e = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) -
-           static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
-  while (Pow10(e) > a) --e;
-  while (Pow10(e + 1) <= a) ++e;
-  return e;
-}
-
-// v truncated toward zero to a multiple of 10000^lowest.
-mpq_class TruncateToLimb(const mpq_class& v, long lowest) {
-  const mpq_class unit = Pow10(4 * lowest);
-  const mpq_class q = v / unit;
-  const mpz_class whole = q.get_num() / q.get_den();  // truncating division
-  return mpq_class(whole) * unit;
-}
-
-// Positions of the lowest and the top limb of a record's exact aligned form (the weight of the
-// limb at position k is 10000^k); for a zero record the lowest position that its fraction-limb
-// count gives, floor((mi + 4) / 4), and no top.
+// Positions of the lowest limb of a record's exact aligned form (the weight of the limb at
+// position k is 10000^k); for a zero record the lowest position that its fraction-limb count
+// gives, floor((mi + 4) / 4).
 int LowestLimb(const CJD& e) {
-  if (ValueOf(e) == 0) return FloorDiv4(std::int64_t{e.mi} + 4);
-  return FloorDiv4(std::int64_t{e.mi} - e.le10 + 1);
-}
-int AlignedLimbs(const CJD& e) {
-  return ValueOf(e) == 0 ? 0 : FloorDiv4(e.mi) - LowestLimb(e) + 1;
-}
-
-// The record invariants, counted independently of the library.
-::testing::AssertionResult Valid(const CJD& e, int gm) {
-  int used = gm;
-  while (used > 0 && e.l[used - 1] == 0) --used;
-  bool negative = false, positive = false;
-  for (int i = 0; i < gm; ++i) {
-    if (std::abs(e.l[i]) > 9999) return ::testing::AssertionFailure() << "l[" << i << "] too large";
-    negative = negative || e.l[i] < 0;
-    positive = positive || e.l[i] > 0;
-  }
-  if (negative && positive) return ::testing::AssertionFailure() << "limbs of both signs";
-  if (e.f_ != (negative ? 1 : 0)) return ::testing::AssertionFailure() << "f_ " << e.f_;
-  if (e.lew != used) return ::testing::AssertionFailure() << "lew " << e.lew << ", want " << used;
-  const int top_digits =
-      used == 0 ? 0 : static_cast<int>(std::to_string(std::abs(e.l[used - 1])).size());
-  const int le10 = 4 * (used - 1) + top_digits;
-  if (e.le10 != le10)
-    return ::testing::AssertionFailure() << "le10 " << e.le10 << ", want " << le10;
-  return ::testing::AssertionSuccess();
+  if (ValueOf(e) == 0) return static_cast<int>(oracle::FloorDiv(std::int64_t{e.mi} + 4, 4));
+  return static_cast<int>(oracle::FloorDiv(std::int64_t{e.mi} - e.le10 + 1, 4));
 }
 
 // Checks a sum or difference x + y or x - y of the records x and y (as they were before the
 // call) against exact arithmetic: the exact sum of the two values, truncated toward zero to its
-// top GM limbs on the limb grid of the units digit. The result's lowest limb is the lower of the
-// operands' lowest limbs (a zero operand leaves the other's), raised as far as the truncation
-// needs.
+// top GM limbs on the limb grid of the units digit (oracle::TruncatedSum). The result's lowest
+// limb is the lower of the operands' lowest limbs (a zero operand leaves the other's), raised as
+// far as the truncation needs.
 ::testing::AssertionResult SumIsRight(const CJD& x, const CJD& y, bool subtract, const CJD& got) {
   const int gm = GM;
-  const mpq_class vx = ValueOf(x);
-  const mpq_class vy = subtract ? mpq_class(-ValueOf(y)) : ValueOf(y);
-  const mpq_class exact = vx + vy;
+  const Dec vx = oracle::ValueOf(x, gm);
+  const Dec vy = subtract ? oracle::Negate(oracle::ValueOf(y, gm)) : oracle::ValueOf(y, gm);
+  const Dec want = oracle::TruncatedSum(vx, vy, gm);
   const int lx = LowestLimb(x), ly = LowestLimb(y);
-  int low = vx == 0 ? ly : (vy == 0 ? lx : std::min(lx, ly));
-  if (vx == 0 && vy == 0) low = std::min(lx, ly);
-  if (exact != 0) low = std::max(low, FloorDiv4(LeadingExponent(exact)) - gm + 1);
-  const mpq_class want = TruncateToLimb(exact, low);
-  const ::testing::AssertionResult valid = Valid(got, gm);
-  if (!valid) return ::testing::AssertionFailure() << valid.message() << " in " << Show(got);
-  if (ValueOf(got) != want) {
-    return ::testing::AssertionFailure() << "value " << ValueOf(got).get_str() << ", want "
-                                         << want.get_str() << " in " << Show(got);
+  std::int64_t low = IsZero(vx) ? ly : (IsZero(vy) ? lx : std::min(lx, ly));
+  if (IsZero(vx) && IsZero(vy)) low = std::min(lx, ly);
+  if (!IsZero(want)) low = std::max(low, oracle::FloorDiv(Lead(want), 4) - gm + 1);
+  const ::testing::AssertionResult valid = ValidRecord(got, gm);
+  if (!valid) return valid;
+  const Dec value = oracle::ValueOf(got, gm);
+  if (oracle::Compare(value, want) != 0) {
+    return ::testing::AssertionFailure()
+           << "value " << ShowDec(value) << ", want " << ShowDec(want) << " in " << Show(got);
   }
-  if (std::int64_t{got.mi} - got.le10 + 1 != 4 * std::int64_t{low}) {
+  if (std::int64_t{got.mi} - got.le10 + 1 != 4 * low) {
     return ::testing::AssertionFailure() << "lowest digit at 10^" << got.mi - got.le10 + 1
                                          << ", want 10^" << 4 * low << " in " << Show(got);
   }
@@ -122,7 +79,7 @@ int AlignedLimbs(const CJD& e) {
     want.le10 = after.le10;
     return SameRecord(want, after);
   }
-  if (AlignedLimbs(before) > gm) return Untouched(before, after);
+  if (oracle::AlignedLimbCount(before, gm) > gm) return Untouched(before, after);
   if (ValueOf(after) != ValueOf(before)) {
     return ::testing::AssertionFailure() << "operand " << Show(before) << " became " << Show(after);
   }
@@ -451,68 +408,46 @@ TEST(Add, IntegerForms) {
 
 // ---- Every form against exact arithmetic ----------------------------------------------------
 
-// A random valid record: 1 to gm limbs, any top digit count, limbs often 0 or 9999, an exponent
-// near mi, sometimes the value zero; limbs beyond the working length hold garbage.
-CJD RandomRecord(std::mt19937& rng, int gm, std::int32_t mi) {
-  std::uniform_int_distribution<int> pick(0, 99);
-  CJD e = Rec(0, {}, mi, 0, -4);
-  for (int i = gm; i < cjd::kRecordLimbs; ++i)
-    e.l[i] = std::uniform_int_distribution<int>(-99999, 99999)(rng);
-  if (pick(rng) < 4) {  // the value zero, with any flag
-    e.f_ = pick(rng) < 50 ? 1 : 0;
-    return e;
-  }
-  const int n = pick(rng) < 25 ? gm : std::uniform_int_distribution<int>(1, gm)(rng);
-  const int d = std::uniform_int_distribution<int>(1, 4)(rng);
-  static const std::int32_t kLow[] = {1, 10, 100, 1000};
-  for (int i = 0; i + 1 < n; ++i) {
-    const int kind = pick(rng);
-    e.l[i] = kind < 15 ? 0 : (kind < 35 ? 9999 : std::uniform_int_distribution<int>(0, 9999)(rng));
-  }
-  e.l[n - 1] = std::uniform_int_distribution<std::int32_t>(kLow[d - 1], kLow[d - 1] * 10 - 1)(rng);
-  e.lew = n;
-  e.le10 = 4 * (n - 1) + d;
-  if (pick(rng) < 50) {
-    e.f_ = 1;
-    for (int i = 0; i < n; ++i) e.l[i] = -e.l[i];
-  }
-  return e;
+// A random valid record (the oracle's generator): 1 to gm limbs, any top digit count, limbs often
+// 0 or 9999, the exponent mi, sometimes the value zero with either flag; limbs beyond the working
+// length hold garbage.
+CJD RandomRecord(oracle::Choices& c, int gm, std::int32_t mi) {
+  oracle::RecordOptions options = oracle::TestRecords(gm, mi, 0);
+  options.zero_percent = 4;
+  options.garbage_above = true;
+  return oracle::RandomRecord(c, options);
 }
 
 // A second operand for x: often close to it in exponent or value, often about GM limbs apart
 // (where the far operand stops counting), sometimes very far apart; either sign.
-CJD Partner(std::mt19937& rng, int gm, const CJD& x) {
-  std::uniform_int_distribution<int> pick(0, 99);
-  const int how = pick(rng);
+CJD Partner(oracle::Choices& c, int gm, const CJD& x) {
+  const std::uint32_t how = c.Below(100);
   if (how < 10) {  // the same value, possibly stored with more digits, either sign
     CJD y = x;
-    for (int i = gm; i < cjd::kRecordLimbs; ++i) y.l[i] = pick(rng);
-    if (pick(rng) < 50) minus(&y);
-    return y;
+    for (int i = gm; i < cjd::kRecordLimbs; ++i) y.l[i] = static_cast<std::int32_t>(c.Below(100));
+    return c.Percent(50) ? oracle::Negated(y, gm) : y;
   }
-  std::int32_t delta;
+  std::int64_t delta;
   if (how < 55) {
-    delta = pick(rng) % 17 - 8;
+    delta = c.Between(-8, 8);
   } else if (how < 75) {
-    delta = std::uniform_int_distribution<std::int32_t>(-4 * gm, 4 * gm)(rng);
+    delta = c.Between(-4 * gm, 4 * gm);
   } else if (how < 95) {
-    delta = (4 * gm + pick(rng) % 17 - 4) * (pick(rng) < 50 ? 1 : -1);
+    delta = (4 * gm + c.Between(-4, 12)) * (c.Percent(50) ? 1 : -1);
   } else {
-    delta = std::uniform_int_distribution<std::int32_t>(-3000, 3000)(rng);
+    delta = c.Between(-3000, 3000);
   }
-  return RandomRecord(rng, gm, x.mi + delta);
+  return RandomRecord(c, gm, static_cast<std::int32_t>(x.mi + delta));
 }
 
 TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
-  std::mt19937 rng(424242);
-  std::uniform_int_distribution<int> pick(0, 99);
+  oracle::EngineChoices c(424242);
   for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
     for (int iter = 0; iter < run.iterations; ++iter) {
-      const CJD x =
-          RandomRecord(rng, gm, std::uniform_int_distribution<std::int32_t>(-60, 60)(rng));
-      const CJD y = Partner(rng, gm, x);
+      const CJD x = RandomRecord(c, gm, static_cast<std::int32_t>(c.Between(-60, 60)));
+      const CJD y = Partner(c, gm, x);
       SCOPED_TRACE(Show(x) + " and " + Show(y));
       for (const bool sub : {false, true}) {
         SCOPED_TRACE(sub ? "minus" : "add");
@@ -558,12 +493,7 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
           ASSERT_TRUE(SumIsRight(x, x, sub, a));
         }
         {
-          const int kind = pick(rng);
-          const std::int32_t e = kind < 5
-                                     ? INT32_MIN
-                                     : (kind < 50 ? pick(rng) - 50
-                                                  : std::uniform_int_distribution<std::int32_t>(
-                                                        INT32_MIN, INT32_MAX)(rng));
+          const std::int32_t e = oracle::RandomInt32(c);
           CJD a = x;
           if (sub) {
             ASSERT_EQ(minus(&a, e), a.f_);
@@ -573,10 +503,8 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
           ASSERT_TRUE(SumIsRight(x, IntegerRecord(e), sub, a)) << "integer " << e;
         }
         {  // 64-bit integers, signed and unsigned, taken exactly
-          const auto wide = static_cast<std::int64_t>(
-              std::uniform_int_distribution<std::uint64_t>()(rng) >> (pick(rng) % 64));
-          const std::int64_t se = pick(rng) < 50 ? wide : -wide;
-          const std::uint64_t ue = std::uniform_int_distribution<std::uint64_t>()(rng);
+          const std::int64_t se = oracle::RandomInt64(c);
+          const std::uint64_t ue = c.u64();
           CJD a = x, b = x;
           if (sub) {
             ASSERT_EQ(minus(&a, se), a.f_);

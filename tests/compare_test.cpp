@@ -1,7 +1,7 @@
 // Shift by whole limbs, negation in place and the three-way comparison of values.
 #include <random>
 #include <string>
-#include <tuple>
+#include <utility>
 
 #include "support.h"
 
@@ -184,11 +184,6 @@ TEST(Cmpcjd, OneRecordAsBothOperandsIsEqual) {
 
 // ---- Comparison against exact values --------------------------------------------------------
 
-// Limbs of the aligned form of a record with this many digits and this leading exponent.
-int AlignedLimbs(int len, std::int32_t mi) {
-  return FloorDiv4(mi) - FloorDiv4(mi - len + 1) + 1;
-}
-
 std::string RandomDigits(std::mt19937& rng, int len) {
   std::string s;
   std::uniform_int_distribution<int> digit(0, 9), kind(0, 9);
@@ -252,7 +247,8 @@ TEST(Cmpcjd, PropertyAgreesWithExactComparison) {
       if (want == 0) {
         // Equal values: the record with more limbs once aligned counts as larger in magnitude.
         ++equal_values;
-        const int lx = AlignedLimbs(len1, mi1), ly = AlignedLimbs(len2, mi2);
+        const std::int64_t lx = oracle::AlignedLimbCount(x, gm),
+                           ly = oracle::AlignedLimbCount(y, gm);
         want = lx == ly ? 0 : ((lx > ly) != neg1 ? 1 : -1);
       }
       CJD a = x, b = y;
@@ -260,15 +256,15 @@ TEST(Cmpcjd, PropertyAgreesWithExactComparison) {
       ASSERT_EQ(want, cmpcjd(&a, &b));
       // Operands keep their values, now aligned; one whose aligned form needs GM + 1 limbs is
       // left exactly as it was.
-      for (const auto& [before, after, len, mi] :
-           {std::tuple(x, a, len1, mi1), std::tuple(y, b, len2, mi2)}) {
-        if (AlignedLimbs(len, mi) > gm) {
+      for (const auto& [before, after] : {std::pair(x, a), std::pair(y, b)}) {
+        const std::int64_t aligned = oracle::AlignedLimbCount(before, gm);
+        if (aligned > gm) {
           ASSERT_TRUE(Untouched(before, after));
           continue;
         }
         ASSERT_EQ(ValueOf(before), ValueOf(after));
         EXPECT_EQ(0, (after.mi - after.le10 + 1) % 4);
-        EXPECT_EQ(AlignedLimbs(len, mi), after.lew);
+        EXPECT_EQ(aligned, after.lew);
         EXPECT_EQ(before.f_, after.f_);
       }
       // Swapping the operands reverses the answer.

@@ -96,7 +96,7 @@ TEST(Parse, AcceptsOrdinaryNotation) {
     EXPECT_EQ(p.offset, row.text.size());
     EXPECT_STREQ(p.reason, "");
     EXPECT_EQ(p.inexact, row.inexact);
-    EXPECT_TRUE(IsValidRecord(r));
+    EXPECT_TRUE(ValidRecord(r, GM));
     EXPECT_EQ(ValueOf(r), Value(row.mantissa, row.exponent)) << Show(r);
   }
 }
@@ -378,7 +378,7 @@ TEST(ToString, PropertyParseReadsBackTheValue) {
       const cjd::ParseResult p = cjd::parse(text, &y);
       ASSERT_TRUE(p) << p.reason << " at " << p.offset;
       ASSERT_FALSE(p.inexact);
-      ASSERT_TRUE(IsValidRecord(y));
+      ASSERT_TRUE(ValidRecord(y, GM));
       ASSERT_EQ(ValueOf(y), want) << Show(y);
     }
   }

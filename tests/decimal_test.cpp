@@ -39,7 +39,7 @@ void ExpectInteger(std::int32_t gm, T v, const std::string& want) {
   GmScope scope(gm);
   SCOPED_TRACE("GM " + std::to_string(gm) + ", " + std::to_string(v));
   const Decimal d(v);
-  EXPECT_TRUE(IsValidRecord(d.record()));
+  EXPECT_TRUE(ValidRecord(d.record(), GM));
   EXPECT_EQ(ValueOf(d), Value(want));
   EXPECT_TRUE(d.is_integer());
 }
@@ -148,7 +148,7 @@ TEST(Decimal, PropertySumsDifferencesAndProductsThatFitAreExact) {
       ASSERT_EQ(ValueOf(difference), vx - vy) << Show(difference.record());
       ASSERT_EQ(ValueOf(product), vx * vy) << Show(product.record());
       for (const Decimal* r : {&sum, &difference, &product})
-        ASSERT_TRUE(IsValidRecord(r->record()));
+        ASSERT_TRUE(ValidRecord(r->record(), GM));
       ASSERT_TRUE(Untouched(x_before, x.record()));
       ASSERT_TRUE(Untouched(y_before, y.record()));
       Decimal a = x;
@@ -188,7 +188,7 @@ TEST(Decimal, QuotientsAreXchusDigits) {
     const Decimal a(row.dividend), b(row.divisor);
     const Decimal q = a / b;
     EXPECT_EQ(ValueOf(q), Value(row.mantissa, row.exponent)) << Show(q.record());
-    EXPECT_TRUE(IsValidRecord(q.record()));
+    EXPECT_TRUE(ValidRecord(q.record(), GM));
     Decimal c = a;
     c /= b;
     EXPECT_EQ(c, q);
@@ -345,7 +345,7 @@ TEST(Decimal, TextDoubleAndIntegerness) {
 TEST(Decimal, NegationIsExact) {
   const Decimal x("-123456789.0123456789");
   EXPECT_EQ(ValueOf(-x), -ValueOf(x));
-  EXPECT_TRUE(IsValidRecord((-x).record()));
+  EXPECT_TRUE(ValidRecord((-x).record(), GM));
   EXPECT_TRUE(SameRecord(Int(0), (-Decimal()).record()));
 }
 

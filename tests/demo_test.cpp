@@ -4,39 +4,35 @@
 //
 // Expected text. tests/data/dialogue.txt and tests/data/goldbach.txt are written by hand in UTF-8
 // from the lines the dialogue is documented to print. The digits that are not written out there
-// come from GMP in this file, never from the library: the quotient of the built-in division (the
+// come from GMP, never from the library: in this file the quotient of the built-in division (the
 // division computes 151 digits of -147832934 / 200011122, every one equal to the truncated exact
-// expansion; the fixed-point form aligns them to 152 places, so a 0 follows them), the quotient of
-// the typed numbers, the factorials echoed and written to the table file, and the Goldbach pairs
-// of large numbers. The console is GBK unless the locale is UTF-8: under LC_ALL=C the expected
-// text is the UTF-8 text converted to GBK with iconv, under LC_ALL=C.UTF-8 it is the text itself.
-#include <fcntl.h>
-#include <grp.h>
+// expansion; the fixed-point form aligns them to 152 places, so a 0 follows them) and the quotient
+// of the typed numbers; in the oracle (oracle/demo.h) the factorials echoed and written to the
+// table file, and the Goldbach pairs of large numbers. The console is GBK unless the locale is
+// UTF-8: under LC_ALL=C the expected text is the UTF-8 text converted to GBK with iconv, under
+// LC_ALL=C.UTF-8 it is the text itself.
 #include <iconv.h>
-#include <signal.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "oracle/demo.h"
 #include "support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kTableName[] = "200整数阶乘.doc";
+using oracle::ReadFile;
+
+const char* const kTableName = oracle::kTableFileName;
 const char kLocaleGbk[] = "C";
 const char kLocaleUtf8[] = "C.UTF-8";
 const char* const kLocales[] = {kLocaleGbk, kLocaleUtf8};
@@ -65,13 +61,6 @@ std::string ToGbk(const std::string& utf8) {
 // The UTF-8 text as the console under the given locale shows it.
 std::string OnConsole(const std::string& utf8, const std::string& locale) {
   return locale == kLocaleUtf8 ? utf8 : ToGbk(utf8);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -111,38 +100,6 @@ void ReplaceOnce(std::string& text, const std::string& marker, const std::string
 }
 
 // ---- Independent values (GMP) -------------------------------------------------------------
-
-mpz_class Factorial(unsigned long n) {
-  mpz_class f;
-  mpz_fac_ui(f.get_mpz_t(), n);
-  return f;
-}
-
-// The 29 console lines of the factorial table: 1! to 19!, then every twentieth up to 200!.
-std::string FactorialEcho() {
-  std::string lines;
-  char head[16];
-  for (int n = 1; n <= 200; ++n) {
-    if (n > 19 && n % 20 != 0) continue;
-    std::snprintf(head, sizeof head, "%3d !=", n);
-    lines += head + ("xx" + Factorial(static_cast<unsigned long>(n)).get_str() + "xx\n");
-  }
-  return lines;
-}
-
-// The table file, in GBK: 0x01, the title, a line end, 0x02, then "%3d!=", the digits of n!, their
-// count in full-width brackets and an empty line for every n, then 0x03.
-std::string FactorialFile() {
-  std::string file = "\x01" + ToGbk("用全部有效数字输出1到200的阶乘") + "\n\x02";
-  const std::string open = ToGbk("（"), close = ToGbk("）");
-  char head[16];
-  for (int n = 1; n <= 200; ++n) {
-    const std::string digits = Factorial(static_cast<unsigned long>(n)).get_str();
-    std::snprintf(head, sizeof head, "%3d!=", n);
-    file += head + digits + open + "10^" + std::to_string(digits.size()) + close + "\n\n";
-  }
-  return file + "\x03";
-}
 
 // -147832934 / 200011122 in fixed-point form: the first 151 digits of the exact expansion,
 // truncated, and the 0 of the alignment to whole limbs.
@@ -185,20 +142,11 @@ std::string Scientific(const mpz_class& n) {
   return "#+" + digits.substr(0, 1) + "." + digits.substr(1, 28) + "x10^" + exponent + "#";
 }
 
-// 1 counts as a prime here, as in the verification.
-bool PrimeOrOne(const mpz_class& n) {
-  return n == 1 || mpz_probab_prime_p(n.get_mpz_t(), 40) != 0;
-}
-
 // The console text of one verified number: its echo, one dot per pair tried, the first pair
 // (1, n - 1), (3, n - 3), ... whose members both pass.
 std::string GoldbachResult(const mpz_class& n) {
-  mpz_class p = 1;
-  std::string dots = ".";
-  while (!(PrimeOrOne(p) && PrimeOrOne(n - p))) {
-    p += 2;
-    dots += '.';
-  }
+  const mpz_class p = oracle::GoldbachPair(n);
+  const std::string dots(mpz_class((p - 1) / 2 + 1).get_ui(), '.');
   char echo[64];
   std::snprintf(echo, sizeof echo, "Your number is %le\n", n.get_d());
   return echo + (" 验证中，请稍后" + dots + "\n") + Scientific(n) + " = " + Scientific(p) + " + " +
@@ -210,7 +158,7 @@ std::string DialogueText() {
   std::string text = GoldenText("dialogue.txt");
   ReplaceOnce(text, "@BUILTIN_QUOTIENT@", BuiltinQuotient());
   ReplaceOnce(text, "@TYPED_QUOTIENT@", TypedQuotient());
-  ReplaceOnce(text, "@FACTORIAL_ECHO@\n", FactorialEcho());
+  ReplaceOnce(text, "@FACTORIAL_ECHO@\n", oracle::FactorialConsoleLines());
   return text;
 }
 
@@ -231,115 +179,27 @@ const char kOpening[] = "\n\n\n";
 
 // ---- Running the program ------------------------------------------------------------------
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/cjd-demo-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    path_ = made;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  // The names of the entries in the directory, sorted.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+using oracle::TempDir;
 
- private:
-  fs::path path_;
-};
-
-struct RunResult {
-  int status = -1;  // the exit status, or 128 + the signal
-  bool timed_out = false;
-  std::string out, err;
-};
-
-constexpr auto kTimeout = std::chrono::seconds(90);
-
-// Runs cjd-demo in the directory cwd with script as standard input and LC_ALL set to locale. With
-// as_other_user, a run as root drops to the unprivileged user 65534 first, so that directory
-// permissions apply to it. A run that exceeds kTimeout is killed.
-RunResult RunDemo(const std::string& script, const std::string& locale, const fs::path& cwd,
-                  bool as_other_user = false) {
-  TempDir io;
-  const fs::path in = io.path() / "stdin", out = io.path() / "stdout", err = io.path() / "stderr";
-  WriteFile(in, script);
-  // The unprivileged user may not be able to reach the build tree (a checkout inside a private
-  // directory), so it runs a copy of the program from a directory that everyone may enter.
-  const bool drop = as_other_user && geteuid() == 0;
-  TempDir bin;
-  fs::path program = CJD_DEMO_PATH;
-  if (drop) {
-    const fs::perms everyone_runs = fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec;
-    fs::permissions(bin.path(), everyone_runs);
-    program = bin.path() / "cjd-demo";
-    fs::copy_file(CJD_DEMO_PATH, program);
-    fs::permissions(program, everyone_runs);
-  }
-  RunResult result;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return result;
-  }
-  if (pid == 0) {
-    const int in_fd = open(in.c_str(), O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(120);
-    if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(121);
-    if (chdir(cwd.c_str()) != 0) _exit(122);
-    setenv("LC_ALL", locale.c_str(), 1);
-    if (drop) {
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(123);
-    }
-    execl(program.c_str(), "cjd-demo", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() - start > kTimeout) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      result.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  return result;
+// Runs cjd-demo in the directory cwd with script as standard input and LC_ALL set to locale.
+oracle::DemoResult RunDemo(const std::string& script, const std::string& locale,
+                           const fs::path& cwd) {
+  oracle::DemoRun run;
+  run.program = CJD_DEMO_PATH;
+  run.input = script;
+  run.locale = locale;
+  run.cwd = cwd;
+  run.timeout = std::chrono::seconds(90);
+  return oracle::RunDemo(run);
 }
 
 // Runs the dialogue in a fresh working directory; the directory is checked afterwards.
 struct Session {
   TempDir cwd;
-  RunResult run;
+  oracle::DemoResult run;
   Session(const std::string& script, const std::string& locale)
       : run(RunDemo(script, locale, cwd.path())) {
-    EXPECT_FALSE(run.timed_out) << "cjd-demo did not end";
+    EXPECT_TRUE(run.finished) << "cjd-demo did not end";
   }
   std::string Table() const { return ReadFile(cwd.path() / kTableName); }
 };
@@ -370,7 +230,7 @@ TEST_P(WholeDialogue, PrintsTheDocumentedTextAndWritesTheTable) {
   EXPECT_EQ(s.run.err, "");
   EXPECT_TRUE(SameText(OnConsole(DialogueText(), locale), s.run.out));
   // The table file is GBK whatever the console, and nothing else is left behind.
-  EXPECT_TRUE(SameBytes(FactorialFile(), s.Table()));
+  EXPECT_TRUE(SameBytes(oracle::FactorialTableFile(), s.Table()));
   EXPECT_EQ(s.cwd.Entries(), std::vector<std::string>{kTableName});
 }
 
@@ -383,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Locales, WholeDialogue, ::testing::ValuesIn(kLocales),
 TEST(Dialogue, TableFileIsOverwritten) {
   TempDir cwd;
   WriteFile(cwd.path() / kTableName, std::string(50000, 'x'));
-  const RunResult run = RunDemo(kDialogueScript, kLocaleUtf8, cwd.path());
+  const oracle::DemoResult run = RunDemo(kDialogueScript, kLocaleUtf8, cwd.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(SameBytes(FactorialFile(), ReadFile(cwd.path() / kTableName)));
+  EXPECT_TRUE(SameBytes(oracle::FactorialTableFile(), ReadFile(cwd.path() / kTableName)));
 }
 
 // ---- The end of input ---------------------------------------------------------------------
@@ -431,7 +291,7 @@ TEST(Dialogue, EndOfInput) {
       EXPECT_EQ(s.run.err.find('\n'), s.run.err.size() - 1) << "not one line: " << s.run.err;
     }
     if (row.table) {
-      EXPECT_TRUE(SameBytes(FactorialFile(), s.Table()));
+      EXPECT_TRUE(SameBytes(oracle::FactorialTableFile(), s.Table()));
       EXPECT_EQ(s.cwd.Entries(), std::vector<std::string>{kTableName});
     } else {
       EXPECT_TRUE(s.cwd.Entries().empty());
@@ -467,7 +327,7 @@ TEST(Dialogue, CrlfLineEnds) {
     EXPECT_EQ(s.run.status, 0);
     EXPECT_EQ(s.run.err, "");
     EXPECT_TRUE(SameText(ToGbk(row.out), s.run.out));
-    EXPECT_TRUE(SameBytes(FactorialFile(), s.Table()));
+    EXPECT_TRUE(SameBytes(oracle::FactorialTableFile(), s.Table()));
   }
 }
 
@@ -522,22 +382,24 @@ TEST(Dialogue, FortyGroupNumbers) {
 
 // ---- A table file that cannot be written ---------------------------------------------------
 
-TEST(Dialogue, UnwritableDirectory) {
+// A directory stands where the table is written first (its temporary name, the table's name with
+// ".part"): opening it fails for every user. The dialogue goes on; the message names the file.
+TEST(Dialogue, TableFileCannotBeWritten) {
+  const std::string part = std::string(kTableName) + ".part";
   for (const char* locale : kLocales) {
     SCOPED_TRACE(locale);
     TempDir cwd;
-    fs::permissions(cwd.path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                    fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    const RunResult run = RunDemo(kDialogueScript, locale, cwd.path(), /*as_other_user=*/true);
-    ASSERT_NE(run.status, 123) << "could not drop privileges for the run";
-    EXPECT_FALSE(run.timed_out);
+    fs::create_directory(cwd.path() / part);
+    const oracle::DemoResult run = RunDemo(kDialogueScript, locale, cwd.path());
+    EXPECT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
     // The console lines are all shown; the message names the file, in the console's encoding.
     EXPECT_TRUE(SameText(OnConsole(DialogueText(), locale), run.out));
     EXPECT_NE(run.err.find(OnConsole(kTableName, locale)), std::string::npos)
         << "standard error: " << run.err;
-    EXPECT_TRUE(cwd.Entries().empty());
+    // Nothing was written: the directory holds the obstacle alone, still empty.
+    EXPECT_EQ(cwd.Entries(), std::vector<std::string>{part});
+    EXPECT_TRUE(fs::is_empty(cwd.path() / part));
   }
 }
 

@@ -6,7 +6,9 @@
 // computed. The tests check
 //   - the documented examples as a table of whole records and flags;
 //   - against an exact model of that long division (GMP integers), every field of the result for
-//     random valid records at GM = 40 and GM = 4;
+//     random valid records at GM = 40 and GM = 4, and at GM = 5, 7 and 12; for dividends that are
+//     the divisor times a short integer, where the digit loop meets the dividend and ends early;
+//     and for a table of short integers at GM = 4;
 //   - against exact rational arithmetic, that every digit place computed with an exact divisor
 //     image is the digit of the exact quotient;
 //   - at GM = 4, the flag of integer divisions;
@@ -17,67 +19,34 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "number/cjd.h"
+#include "oracle/generator.h"
 #include "support.h"
 
 namespace {
 
-// Never a valid limb: shows any limb the division should not have written or read.
-constexpr std::int32_t kNeverALimb = 0x5A5A5A;
+using oracle::kNeverALimb;
+using oracle::Pow10;
 
 // The value zero as the assignment of 0 makes it.
 CJD Zero() {
   return Rec(0, {}, -1, 0, -4);
 }
 
-// The decimal digit string of a record: |top limb| without leading zeros, then four digits per
-// lower limb (the limbs in use below GM).
+// The decimal digit string of a record (the limbs in use below GM).
 std::string DigitString(const CJD& e) {
-  int top = GM - 1;
-  while (top >= 0 && e.l[top] == 0) --top;
-  if (top < 0) return "";
-  std::string s = std::to_string(std::abs(e.l[top]));
-  char buf[16];
-  for (int i = top - 1; i >= 0; --i) {
-    std::snprintf(buf, sizeof buf, "%04d", std::abs(e.l[i]));
-    s += buf;
-  }
-  return s;
-}
-
-// Every field and all 100 limbs equal.
-::testing::AssertionResult SameWholeRecord(const CJD& want, const CJD& got) {
-  if (std::memcmp(&want, &got, sizeof(CJD)) == 0) return ::testing::AssertionSuccess();
-  std::ostringstream out;
-  out << "records differ:";
-  if (want.f_ != got.f_) out << " f_ " << want.f_ << " -> " << got.f_;
-  if (want.mi != got.mi) out << " mi " << want.mi << " -> " << got.mi;
-  if (want.lew != got.lew) out << " lew " << want.lew << " -> " << got.lew;
-  if (want.le10 != got.le10) out << " le10 " << want.le10 << " -> " << got.le10;
-  for (int i = 0; i < cjd::kRecordLimbs; ++i)
-    if (want.l[i] != got.l[i]) out << " l[" << i << "] " << want.l[i] << " -> " << got.l[i];
-  return ::testing::AssertionFailure() << out.str();
+  return oracle::DigitString(e, oracle::WorkingLength());
 }
 
 // Fills every limb at index GM and above with the magic value (outside the working length a
 // valid record may hold anything).
 CJD WithMagicAbove(CJD e) {
   for (int i = GM; i < cjd::kRecordLimbs; ++i) e.l[i] = kNeverALimb;
-  return e;
-}
-
-CJD AllMagic() {
-  CJD e;
-  e.f_ = e.mi = e.lew = e.le10 = kNeverALimb;
-  for (std::int32_t& limb : e.l) limb = kNeverALimb;
   return e;
 }
 
@@ -93,10 +62,10 @@ Outcome Divide(const CJD& dividend, const CJD& divisor) {
   CJD a2 = WithMagicAbove(divisor);
   const CJD a1_before = a1;
   const CJD a2_before = a2;
-  Outcome out{AllMagic(), 0};
+  Outcome out{oracle::MagicRecord(), 0};
   out.flag = xchu(&a1, &a2, &out.quotient);
-  EXPECT_TRUE(SameWholeRecord(a1_before, a1)) << "dividend changed";
-  EXPECT_TRUE(SameWholeRecord(a2_before, a2)) << "divisor changed";
+  EXPECT_TRUE(Untouched(a1_before, a1)) << "dividend changed";
+  EXPECT_TRUE(Untouched(a2_before, a2)) << "divisor changed";
   return out;
 }
 
@@ -111,11 +80,8 @@ Model ModelDivide(const CJD& dividend, const CJD& divisor) {
   const int width = 4 * (GM - 2);
   const std::string s1 = DigitString(dividend).substr(0, static_cast<std::size_t>(width));
   const std::string s2 = DigitString(divisor).substr(0, static_cast<std::size_t>(width));
-  mpz_class pow;
-  mpz_ui_pow_ui(pow.get_mpz_t(), 10, static_cast<unsigned long>(width - s1.size() + 1));
-  const mpz_class e1 = mpz_class(s1, 10) * pow;
-  mpz_ui_pow_ui(pow.get_mpz_t(), 10, static_cast<unsigned long>(width - s2.size() + 1));
-  mpz_class e2j = mpz_class(s2, 10) * pow;
+  const mpz_class e1 = mpz_class(s1, 10) * Pow10(width - static_cast<long>(s1.size()) + 1);
+  mpz_class e2j = mpz_class(s2, 10) * Pow10(width - static_cast<long>(s2.size()) + 1);
   const int smaller = e1 < e2j ? 1 : 0;
   mpz_class e2s = 10 * e2j;
 
@@ -163,12 +129,6 @@ int FlagOf(const CJD& q) {
   int zeros = 0;
   for (std::int32_t t = q.l[0]; t % 10 == 0 && zeros <= 3; t /= 10) ++zeros;
   return (q.mi >= 0 && q.mi + 1 >= q.le10 - zeros) ? 0 : 1;
-}
-
-mpz_class Pow10(long n) {
-  mpz_class p;
-  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n));
-  return p;
 }
 
 // floor(v * 10^n) for v >= 0 and any n.
@@ -291,53 +251,34 @@ TEST(Divide, ZeroOperands) {
   }
 }
 
-// Random valid records: 1 .. GM limbs (short ones more often), sometimes trailing zero limbs,
-// either sign, exponents in -60 .. 60.
-CJD RandomRecord(std::mt19937& rng) {
-  std::uniform_int_distribution<int> limb(0, 9999);
-  std::uniform_int_distribution<int> coin(0, 3);
-  int lew;
-  switch (coin(rng)) {
-    case 0:
-      lew = std::uniform_int_distribution<int>(1, 2)(rng);
-      break;
-    case 1:
-      lew = GM - std::uniform_int_distribution<int>(0, 2)(rng);  // at and near the limit
-      break;
-    default:
-      lew = std::uniform_int_distribution<int>(1, GM)(rng);
-  }
-  if (lew < 1) lew = 1;
-  CJD e = Rec(0, {}, 0, 0, 0);
-  for (int i = 0; i < lew; ++i) e.l[i] = limb(rng);
-  if (coin(rng) == 0)
-    for (int i = 0; i < lew - 1 && coin(rng) != 0; ++i) e.l[i] = 0;  // trailing zero limbs
-  if (coin(rng) == 0) e.l[lew - 1] = std::uniform_int_distribution<int>(1, 9)(rng);
-  while (e.l[lew - 1] == 0) e.l[lew - 1] = limb(rng);
-  e.lew = lew;
-  e.le10 = 4 * (lew - 1) + static_cast<int>(std::to_string(e.l[lew - 1]).size());
-  e.mi = std::uniform_int_distribution<int>(-60, 60)(rng);
-  if (coin(rng) < 2) {
-    e.f_ = 1;
-    for (int i = 0; i < lew; ++i) e.l[i] = -e.l[i];
-  }
+// Random valid records (the oracle's generator): 1 .. limbs limbs (short ones more often, and at
+// and near the limit), limbs often sparse or 0 and 9999, often a short top limb, either sign,
+// exponents within spread of 0. The limbs from `limbs` up are 0.
+CJD RandomRecord(oracle::Choices& c, int limbs, int spread) {
+  CJD e = oracle::RandomRecord(c, oracle::TestRecords(limbs, 0, spread));
+  for (int i = limbs; i < cjd::kRecordLimbs; ++i) e.l[i] = 0;
   return e;
 }
 
-void CheckRandomDivisions(std::int32_t gm, int count, unsigned seed) {
+// The quotient, flag and exact places of one division, against the model and exact arithmetic.
+void CheckDivision(const CJD& a1, const CJD& a2) {
+  SCOPED_TRACE("GM " + std::to_string(GM) + ": dividend " + Show(a1) + " divisor " + Show(a2));
+  const Outcome got = Divide(a1, a2);
+  const Model want = ModelDivide(a1, a2);
+  EXPECT_TRUE(SameRecord(want.quotient, got.quotient));
+  EXPECT_EQ(want.flag, got.flag);
+  EXPECT_EQ(FlagOf(got.quotient), got.flag);
+  ExpectExactPlaces(a1, a2, got.quotient);
+}
+
+void CheckRandomDivisions(std::int32_t gm, int count, unsigned seed, int spread = 60) {
   GmScope scope(gm);
-  std::mt19937 rng(seed);
+  oracle::EngineChoices c(seed);
   for (int n = 0; n < count; ++n) {
-    const CJD a1 = RandomRecord(rng);
-    // Divisors with short digit strings keep many exact places; mix both kinds.
-    const CJD a2 = RandomRecord(rng);
-    SCOPED_TRACE("dividend " + Show(a1) + " divisor " + Show(a2));
-    const Outcome got = Divide(a1, a2);
-    const Model want = ModelDivide(a1, a2);
-    EXPECT_TRUE(SameRecord(want.quotient, got.quotient));
-    EXPECT_EQ(want.flag, got.flag);
-    EXPECT_EQ(FlagOf(got.quotient), got.flag);
-    ExpectExactPlaces(a1, a2, got.quotient);
+    // Divisors with short digit strings keep many exact places; the generator mixes both kinds.
+    const CJD a1 = RandomRecord(c, gm, spread);
+    const CJD a2 = RandomRecord(c, gm, spread);
+    CheckDivision(a1, a2);
     if (::testing::Test::HasFailure()) return;  // one failing case is enough to read
   }
 }
@@ -350,8 +291,36 @@ TEST(Divide, RandomRecordsAtWorkingLength4) {
   CheckRandomDivisions(4, 60000, 20240602u);
 }
 
-int DigitCount(std::int32_t v) {
-  return static_cast<int>(std::to_string(v).size());
+// Working lengths beside the demo's two, where the images' top limb stands elsewhere.
+TEST(Divide, RandomRecordsAtOtherWorkingLengths) {
+  unsigned seed = 20261215u;
+  for (std::int32_t gm : {5, 7, 12}) CheckRandomDivisions(gm, 600, seed++, 40);
+}
+
+// Dividends built exactly (GMP) as the divisor times a short integer, so that the digit loop meets
+// the dividend and the division ends early.
+TEST(Divide, ExactQuotientsEndEarly) {
+  oracle::EngineChoices c(7u);
+  for (std::int32_t gm : {4, 40}) {
+    GmScope scope(gm);
+    for (int k = 0; k < 400 && !HasFailure(); ++k) {
+      const CJD divisor = RandomRecord(c, std::max(1, gm / 2), 40);
+      const mpz_class factor = 1 + c.Below(100000);
+      const CJD dividend =
+          oracle::RecordOf(oracle::Multiply(oracle::ValueOf(divisor, gm), oracle::Dec{factor, 0}));
+      CheckDivision(dividend, divisor);
+    }
+  }
+}
+
+// Short integers at the working length of the Goldbach verification.
+TEST(Divide, ShortIntegersAtTheGoldbachLength) {
+  GmScope scope(4);
+  for (std::int32_t x :
+       {1, 2, 9, 97, 100, 9999, 10000, 12346, 54637321, 99999999, 100000000, 2147483647}) {
+    for (std::int32_t y : {1, 2, 3, 7, 68, 99, 9973, 10007, 68839411})
+      CheckDivision(Int(x), Int(y));
+  }
 }
 
 // At GM = 4: a divisor that divides a dividend below 100000000 gives the exact quotient and the
@@ -362,7 +331,7 @@ void CheckIntegerDivision(std::int32_t n, std::int32_t d) {
   if (n % d == 0) {
     EXPECT_EQ(cjd::kQuotientIntegral, got.flag);
     EXPECT_EQ(mpq_class(n / d), ValueOf(got.quotient));
-  } else if (DigitCount(n) + DigitCount(d) <= 9) {
+  } else if (oracle::DigitCount(std::int64_t{n}) + oracle::DigitCount(std::int64_t{d}) <= 9) {
     EXPECT_EQ(cjd::kQuotientFractional, got.flag);
   }
 }
@@ -381,7 +350,8 @@ TEST(Divide, IntegerFlagAtWorkingLength4) {
     std::int32_t d = std::uniform_int_distribution<std::int32_t>(1, n)(rng);
     if (k % 2 == 0) {
       // Make d divide n: n becomes the largest multiple of d not above it.
-      const int qdigits = std::uniform_int_distribution<int>(0, DigitCount(n) - 1)(rng);
+      const int qdigits =
+          std::uniform_int_distribution<int>(0, oracle::DigitCount(std::int64_t{n}) - 1)(rng);
       std::int32_t qmax = 1;
       for (int i = 0; i < qdigits; ++i) qmax *= 10;
       d = std::max<std::int32_t>(1, n / std::uniform_int_distribution<std::int32_t>(1, qmax)(rng));

@@ -4,32 +4,23 @@
 // end by itself, with status 0 for a complete dialogue and 1 for input that ended during a number
 // read, and leave the factorial table file either complete and byte-for-byte right or not written.
 // What each input should do is worked out by an independent reading of the dialogue
-// (typed_input_model.h); the table is computed with GMP.
-#include <fcntl.h>
+// (oracle/typed_input.h); the table and the Goldbach pairs are computed with GMP (oracle/demo.h).
 #include <gmpxx.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "typed_input_model.h"
-
-extern char** environ;
+#include "oracle/demo.h"
+#include "oracle/typed_input.h"
 
 namespace {
 
@@ -44,34 +35,10 @@ const std::string kInputEndedLine =
 const std::string kRefusedLine = "error! input again:\n";
 const std::string kDataErrorLine = "data error! input  onther\n";
 
-// The table file's name on disk is UTF-8 whatever the console uses.
-const std::string kTableFile = "200\xE6\x95\xB4\xE6\x95\xB0\xE9\x98\xB6\xE4\xB9\x98.doc";
+const std::string kTableFile = oracle::kTableFileName;
 
 // Each run must end within this time; a sanitizer build of the demo needs well under a second.
 constexpr auto kWatchdog = std::chrono::seconds(30);
-
-// The factorial table as the file must hold it: 0x01, the GBK title, a line end, 0x02; for n = 1
-// to 200 "%3d!=", the digits of n!, "（10^" digit count "）", two line ends; then 0x03.
-const std::string& ExpectedTable() {
-  static const std::string table = [] {
-    std::string t = "\x01";
-    t += "\xD3\xC3\xC8\xAB\xB2\xBF\xD3\xD0\xD0\xA7\xCA\xFD\xD7\xD6\xCA\xE4\xB3\xF6"
-         "1\xB5\xBD"
-         "200\xB5\xC4\xBD\xD7\xB3\xCB";  // 用全部有效数字输出1到200的阶乘
-    t += "\n\x02";
-    mpz_class f = 1;
-    for (int n = 1; n <= 200; ++n) {
-      f *= n;
-      const std::string digits = f.get_str();
-      char head[16];
-      std::snprintf(head, sizeof head, "%3d!=", n);
-      t += head + digits + "\xA3\xA8" + "10^" + std::to_string(digits.size()) + "\xA3\xA9" + "\n\n";
-    }
-    t += "\x03";
-    return t;
-  }();
-  return table;
-}
 
 // What the working directory holds before the run.
 enum class Setup {
@@ -83,116 +50,48 @@ enum class Setup {
 
 struct Run {
   bool finished = false;
-  int status = -1;  // exit status, or -signal
+  int status = -1;  // exit status, or 128 + the signal
   std::string out, err;
   bool table_exists = false;  // as a regular file
   std::string table;
   bool part_left = false;  // the temporary table file (or anything at its name) after the run
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The environment of the demo: the caller's, with the locale forced to C (GBK console text) and
-// sanitizer reports given an exit status of their own, so that they never pass for status 1.
-std::vector<std::string> DemoEnvironment(bool leak_check) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string v = *e;
-    if (v.rfind("LC_", 0) == 0 || v.rfind("LANG=", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0 ||
-        v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("UBSAN_OPTIONS=", 0) == 0) {
-      continue;
-    }
-    env.push_back(v);
-  }
-  env.push_back("LC_ALL=C");
-  env.push_back(leak_check ? "ASAN_OPTIONS=exitcode=99"
-                           : "ASAN_OPTIONS=exitcode=99:detect_leaks=0");
-  env.push_back("UBSAN_OPTIONS=exitcode=99:print_stacktrace=1");
-  return env;
-}
-
+// The demo runs under LC_ALL=C, with a watchdog; the working directory is prepared as setup says.
 Run RunDemo(const std::string& input, Setup setup, bool leak_check) {
-  Run run;
-  const fs::path base = fs::temp_directory_path();
-  std::string templ = (base / "cjd-hostile-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    return run;
-  }
-  const fs::path dir = templ;
-  const fs::path io = dir / "io";  // the run's own files, apart from the working directory
-  const fs::path cwd = dir / "cwd";
-  fs::create_directory(io);
-  fs::create_directory(cwd);
-  { std::ofstream(io / "input", std::ios::binary) << input; }
+  const oracle::TempDir cwd;
   switch (setup) {
     case Setup::kEmpty:
       break;
     case Setup::kStaleTable:
-      std::ofstream(cwd / kTableFile, std::ios::binary) << "an old table\n";
+      std::ofstream(cwd.path() / kTableFile, std::ios::binary) << "an old table\n";
       break;
     case Setup::kPartIsDirectory:
-      fs::create_directory(cwd / (kTableFile + ".part"));
+      fs::create_directory(cwd.path() / (kTableFile + ".part"));
       break;
     case Setup::kTableIsDirectory:
-      fs::create_directory(cwd / kTableFile);
+      fs::create_directory(cwd.path() / kTableFile);
       break;
   }
+  oracle::DemoRun options;
+  options.program = CJD_DEMO_PATH;
+  options.input = input;
+  options.locale = "C";
+  options.cwd = cwd.path();
+  options.timeout = kWatchdog;
+  options.leak_check = leak_check;
+  const oracle::DemoResult result = oracle::RunDemo(options);
 
-  std::vector<std::string> env = DemoEnvironment(leak_check);
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  const std::string in_path = (io / "input").string(), out_path = (io / "out").string(),
-                    err_path = (io / "err").string(), cwd_path = cwd.string();
-  char demo_path[] = CJD_DEMO_PATH;
-  char* argv[] = {demo_path, nullptr};
-
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(in_path.c_str(), O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(cwd_path.c_str()) != 0) {
-      _exit(126);
-    }
-    execve(demo_path, argv, envp.data());
-    _exit(127);
-  }
-  if (pid < 0) {
-    ADD_FAILURE() << "fork: " << std::strerror(errno);
-    fs::remove_all(dir);
-    return run;
-  }
-
-  // The watchdog: the run must end by itself before the deadline, or it is killed.
-  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-  int wstatus = 0;
-  run.finished = true;
-  for (;;) {
-    const pid_t r = waitpid(pid, &wstatus, WNOHANG);
-    if (r == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      run.finished = false;
-      break;
-    }
-    usleep(2000);
-  }
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-  run.out = ReadFile(io / "out");
-  run.err = ReadFile(io / "err");
+  Run run;
+  run.finished = result.finished;
+  run.status = result.status;
+  run.out = result.out;
+  run.err = result.err;
   std::error_code ec;
-  run.table_exists = fs::is_regular_file(cwd / kTableFile, ec);
-  if (run.table_exists) run.table = ReadFile(cwd / kTableFile);
-  run.part_left = fs::exists(cwd / (kTableFile + ".part"), ec) && setup != Setup::kPartIsDirectory;
-  fs::remove_all(dir, ec);
+  run.table_exists = fs::is_regular_file(cwd.path() / kTableFile, ec);
+  if (run.table_exists) run.table = oracle::ReadFile(cwd.path() / kTableFile);
+  run.part_left =
+      fs::exists(cwd.path() / (kTableFile + ".part"), ec) && setup != Setup::kPartIsDirectory;
   return run;
 }
 
@@ -219,24 +118,6 @@ std::string Preview(const std::string& s) {
   }
   if (p.size() >= 160) p += "... (" + std::to_string(s.size()) + " bytes)";
   return "\"" + p + "\"";
-}
-
-// Primality by trial division; 1 counts as a prime, as in the demo's verification.
-bool PrimeOrOne(std::uint64_t n) {
-  if (n == 1 || n == 2 || n == 3) return true;
-  if (n < 2 || n % 2 == 0) return false;
-  for (std::uint64_t d = 3; d <= n / d; d += 2) {
-    if (n % d == 0) return false;
-  }
-  return true;
-}
-
-// The first pair (p, n - p), p = 1, 3, 5, ..., whose two members are primes (or 1).
-std::pair<std::uint64_t, std::uint64_t> FirstPair(std::uint64_t n) {
-  for (std::uint64_t p = 1; p < n; p += 2) {
-    if (PrimeOrOne(p) && PrimeOrOne(n - p)) return {p, n - p};
-  }
-  return {n, 0};  // only for n = 2: 1 + 1
 }
 
 // The value of a scientific form "#+D.DDDDx10^E#" that holds every digit of an integer.
@@ -299,8 +180,9 @@ void Check(const std::string& name, const std::string& input, Setup setup = Setu
         << "an old table file was touched by a run that never reached it";
   } else if (want.table_written && !file_trouble) {
     ASSERT_TRUE(got.table_exists) << "the run reached the table but wrote no file";
-    EXPECT_EQ(ExpectedTable().size(), got.table.size());
-    EXPECT_TRUE(ExpectedTable() == got.table) << "the table file differs from 1! .. 200!";
+    EXPECT_EQ(oracle::FactorialTableFile().size(), got.table.size());
+    EXPECT_TRUE(oracle::FactorialTableFile() == got.table)
+        << "the table file differs from 1! .. 200!";
   } else {
     EXPECT_FALSE(got.table_exists) << "a table file was written";
   }
@@ -325,10 +207,10 @@ void Check(const std::string& name, const std::string& input, Setup setup = Setu
         ParseScientific(lines[k], &(pos += 3), &p) && lines[k].compare(pos, 3, " + ") == 0 &&
         ParseScientific(lines[k], &(pos += 3), &q);
     ASSERT_TRUE(parsed) << lines[k];
-    const auto pair = FirstPair(n);
+    const std::uint64_t first = oracle::GoldbachPair(mpz_class(want.goldbach[k])).get_ui();
     EXPECT_EQ(n, shown) << lines[k];
-    EXPECT_EQ(pair.first, p) << lines[k];
-    EXPECT_EQ(n == 2 ? 1 : pair.second, q) << lines[k];
+    EXPECT_EQ(first, p) << lines[k];
+    EXPECT_EQ(n - first, q) << lines[k];
   }
 }
 

@@ -1,9 +1,8 @@
 // Multiplication of records, and by an integer in either order.
 #include <algorithm>
-#include <cstdlib>
-#include <random>
 #include <string>
 
+#include "oracle/generator.h"
 #include "support.h"
 
 namespace {
@@ -159,44 +158,24 @@ TEST(Xxxx, IntegerFactorInEitherOrder) {
 
 // ---- Products against exact arithmetic ------------------------------------------------------
 
-// A random valid record with its digit string as an integer and the exponent of its lowest digit.
+// A record and its exact value: its limbs as one integer, e the exponent of its lowest stored
+// digit.
 struct Factor {
   CJD e;
-  mpz_class n;  // the limbs as an integer, signed
-  long low;     // exponent of the lowest stored digit
+  oracle::Dec v;
 };
 
-Factor RandomFactor(std::mt19937& rng, int gm) {
-  std::uniform_int_distribution<int> pick(0, 99);
-  Factor f;
-  f.e = Rec(0, {}, std::uniform_int_distribution<std::int32_t>(-80, 80)(rng), 0, -4);
-  for (int i = gm; i < cjd::kRecordLimbs; ++i) f.e.l[i] = pick(rng) - 50;  // never read
-  f.n = 0;
-  if (pick(rng) < 4) {  // the value zero, with any flag
-    f.e.f_ = pick(rng) < 50 ? 1 : 0;
-    f.low = 0;
-    return f;
-  }
-  const int n = pick(rng) < 25 ? gm : std::uniform_int_distribution<int>(1, gm)(rng);
-  const int d = std::uniform_int_distribution<int>(1, 4)(rng);
-  static const std::int32_t kLow[] = {1, 10, 100, 1000};
-  for (int i = 0; i + 1 < n; ++i) {
-    const int kind = pick(rng);
-    f.e.l[i] =
-        kind < 10 ? 0 : (kind < 50 ? 9999 : std::uniform_int_distribution<int>(0, 9999)(rng));
-  }
-  f.e.l[n - 1] =
-      std::uniform_int_distribution<std::int32_t>(kLow[d - 1], kLow[d - 1] * 10 - 1)(rng);
-  f.e.lew = n;
-  f.e.le10 = 4 * (n - 1) + d;
-  for (int i = n - 1; i >= 0; --i) f.n = f.n * 10000 + f.e.l[i];
-  if (pick(rng) < 50) {
-    f.e.f_ = 1;
-    for (int i = 0; i < n; ++i) f.e.l[i] = -f.e.l[i];
-    f.n = -f.n;
-  }
-  f.low = f.e.mi - f.e.le10 + 1;
-  return f;
+Factor Of(const CJD& e, int gm) {
+  return Factor{e, oracle::ValueOf(e, gm)};
+}
+
+// A random valid record (the oracle's generator), sometimes the value zero with either flag; the
+// limbs beyond the working length hold garbage, never read.
+Factor RandomFactor(oracle::Choices& c, int gm) {
+  oracle::RecordOptions options = oracle::TestRecords(gm, 0, 80);
+  options.zero_percent = 4;
+  options.garbage_above = true;
+  return Of(oracle::RandomRecord(c, options), gm);
 }
 
 // Checks a product against the exact product of the limb strings: its digit string is that
@@ -207,58 +186,34 @@ Factor RandomFactor(std::mt19937& rng, int gm) {
   const std::int32_t flag = a.e.f_ != b.e.f_ ? 1 : 0;
   if (got.f_ != flag)
     return ::testing::AssertionFailure() << "f_ " << got.f_ << " in " << Show(got);
-  int used = gm;
-  while (used > 0 && got.l[used - 1] == 0) --used;
-  for (int i = 0; i < gm; ++i) {
-    if (std::abs(got.l[i]) > 9999 || (got.l[i] != 0 && (got.l[i] < 0) != (flag == 1))) {
-      return ::testing::AssertionFailure()
-             << "l[" << i << "] = " << got.l[i] << " in " << Show(got);
-    }
-  }
-  const int top_digits =
-      used == 0 ? 0 : static_cast<int>(std::to_string(std::abs(got.l[used - 1])).size());
-  if (got.lew != used || got.le10 != 4 * (used - 1) + top_digits) {
-    return ::testing::AssertionFailure() << "counts in " << Show(got);
-  }
-  mpz_class product = a.n * b.n;
-  if (product == 0) {
+  const ::testing::AssertionResult valid = ValidRecord(got, gm, flag);
+  if (!valid) return valid;
+  if (oracle::IsZero(a.v) || oracle::IsZero(b.v)) {
     if (got.mi != a.e.mi + b.e.mi) return ::testing::AssertionFailure() << "mi in " << Show(got);
     return ::testing::AssertionSuccess();
   }
-  const mpz_class magnitude = abs(product);
-  const int limbs = static_cast<int>((mpz_sizeinbase(magnitude.get_mpz_t(), 10) + 3) / 4);
-  int exact_limbs = limbs;  // sizeinbase may overstate by one digit
-  mpz_class limit;
-  mpz_ui_pow_ui(limit.get_mpz_t(), 10000, static_cast<unsigned long>(exact_limbs - 1));
-  if (magnitude < limit) --exact_limbs;
-  const int drop = std::max(0, exact_limbs - gm);
-  mpz_class unit;
-  mpz_ui_pow_ui(unit.get_mpz_t(), 10000, static_cast<unsigned long>(drop));
-  mpz_class kept;
-  mpz_tdiv_q(kept.get_mpz_t(), product.get_mpz_t(), unit.get_mpz_t());
+  const oracle::Dec kept = oracle::TruncatedProduct(a.v, b.v, gm);
   mpz_class stored = 0;
-  for (int i = used - 1; i >= 0; --i) stored = stored * 10000 + got.l[i];
-  if (stored != kept) {
+  for (int i = got.lew - 1; i >= 0; --i) stored = stored * 10000 + got.l[i];
+  if (stored != kept.m) {
     return ::testing::AssertionFailure()
-           << "limbs " << stored.get_str() << ", want " << kept.get_str() << " in " << Show(got);
+           << "limbs " << stored.get_str() << ", want " << kept.m.get_str() << " in " << Show(got);
   }
-  const long low = a.low + b.low + 4L * drop;
-  if (std::int64_t{got.mi} - got.le10 + 1 != low) {
+  if (std::int64_t{got.mi} - got.le10 + 1 != kept.e) {
     return ::testing::AssertionFailure() << "lowest digit at 10^" << got.mi - got.le10 + 1
-                                         << ", want 10^" << low << " in " << Show(got);
+                                         << ", want 10^" << kept.e << " in " << Show(got);
   }
   return ::testing::AssertionSuccess();
 }
 
 TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
-  std::mt19937 rng(99173);
-  std::uniform_int_distribution<int> pick(0, 99);
+  oracle::EngineChoices c(99173);
   for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
     for (int iter = 0; iter < run.iterations; ++iter) {
-      const Factor a = RandomFactor(rng, gm);
-      const Factor b = RandomFactor(rng, gm);
+      const Factor a = RandomFactor(c, gm);
+      const Factor b = RandomFactor(c, gm);
       SCOPED_TRACE(Show(a.e) + " x " + Show(b.e));
       {
         CJD r = RecFilled(0, {}, 0, 0, 0, kMagic);
@@ -266,7 +221,7 @@ TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
         ASSERT_TRUE(ProductIsRight(a, b, r));
         ASSERT_TRUE(MagicKept(r, std::max({gm, 9, a.e.lew + b.e.lew}) + 1));
         // The value, as the exact value of the record.
-        if (a.n != 0 && b.n != 0 && (a.e.lew + b.e.lew) <= gm) {
+        if (!oracle::IsZero(a.v) && !oracle::IsZero(b.v) && (a.e.lew + b.e.lew) <= gm) {
           ASSERT_EQ(ValueOf(a.e) * ValueOf(b.e), ValueOf(r));
         }
       }
@@ -282,20 +237,13 @@ TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
         ASSERT_TRUE(ProductIsRight(a, a, z));
       }
       {
-        const int kind = pick(rng);
-        const std::int32_t k = kind < 5 ? INT32_MIN
-                                        : (kind < 50 ? pick(rng) - 50
-                                                     : std::uniform_int_distribution<std::int32_t>(
-                                                           INT32_MIN, INT32_MAX)(rng));
-        Factor c;
-        fuzhi(&c.e, k);
-        c.n = k;
-        c.low = 0;
+        const std::int32_t k = oracle::RandomInt32(c);
+        const Factor f = Of(Int(k), gm);
         CJD r, s;
         xxxx(&a.e, k, &r);
-        ASSERT_TRUE(ProductIsRight(a, c, r)) << "integer " << k;
+        ASSERT_TRUE(ProductIsRight(a, f, r)) << "integer " << k;
         xxxx(k, &a.e, &s);
-        ASSERT_TRUE(ProductIsRight(c, a, s)) << "integer " << k;
+        ASSERT_TRUE(ProductIsRight(f, a, s)) << "integer " << k;
       }
     }
   }

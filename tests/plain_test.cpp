@@ -10,22 +10,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "oracle/generator.h"
 #include "plain/plain.h"
 #include "support.h"
 
 namespace {
 
-// Never a valid limb (above 9999): shows writes beyond an operation's reach.
-constexpr std::int32_t kNeverALimb = 0x5A5A5A;
-
-struct Limbs {
-  std::int32_t l[cjd::kRecordLimbs];
-};
+using oracle::kNeverALimb;
+using oracle::Pow10000;
 
 // The listed limbs (least significant first), zeros up to GM - 1, the magic value above both.
 Limbs Make(const std::vector<std::int32_t>& low) {
@@ -38,67 +33,17 @@ Limbs Make(const std::vector<std::int32_t>& low) {
   return a;
 }
 
-mpz_class Pow10000(int n) {
-  mpz_class p;
-  mpz_ui_pow_ui(p.get_mpz_t(), 10000, static_cast<unsigned long>(n));
-  return p;
-}
-
-// v modulo 10000^GM in limbs 0 .. GM - 1; the magic value above.
-Limbs OfValue(const mpz_class& v) {
-  Limbs a = Make({});
-  mpz_class rest = v % Pow10000(GM);
-  for (int i = 0; i < GM; ++i) {
-    a.l[i] = static_cast<std::int32_t>(mpz_class(rest % 10000).get_si());
-    rest /= 10000;
-  }
-  return a;
-}
-
 Limbs OfDecimal(const std::string& digits) {
-  return OfValue(mpz_class(digits, 10));
+  return LimbsOf(mpz_class(digits, 10));
 }
 
 // The value of limbs 0 .. GM - 1.
 mpz_class ValueOfLimbs(const Limbs& a) {
-  mpz_class v = 0;
-  for (int i = GM - 1; i >= 0; --i) v = v * 10000 + a.l[i];
-  return v;
-}
-
-mpz_class Factorial(unsigned long n) {
-  mpz_class f;
-  mpz_fac_ui(f.get_mpz_t(), n);
-  return f;
+  return oracle::ArrayValue(a.l, GM);
 }
 
 std::string ShowLimbs(const Limbs& a) {
-  int top = cjd::kRecordLimbs - 1;
-  while (top > 0 && (a.l[top] == 0 || a.l[top] == kNeverALimb)) --top;
-  std::ostringstream out;
-  out << "{";
-  for (int i = 0; i <= top; ++i) {
-    out << (i > 0 ? ", " : "");
-    if (a.l[i] == kNeverALimb)
-      out << "M";
-    else
-      out << a.l[i];
-  }
-  int magic = 0;
-  for (int i = top + 1; i < cjd::kRecordLimbs; ++i) magic += a.l[i] == kNeverALimb ? 1 : 0;
-  out << "} then " << magic << " magic of " << (cjd::kRecordLimbs - 1 - top) << " limbs";
-  return out.str();
-}
-
-// All 100 limbs equal.
-::testing::AssertionResult SameLimbs(const Limbs& want, const Limbs& got) {
-  for (int i = 0; i < cjd::kRecordLimbs; ++i) {
-    if (want.l[i] != got.l[i]) {
-      return ::testing::AssertionFailure() << "limb " << i << " differs\n want " << ShowLimbs(want)
-                                           << "\n got  " << ShowLimbs(got);
-    }
-  }
-  return ::testing::AssertionSuccess();
+  return oracle::ShowArray(a.l);
 }
 
 Limbs AllMagic() {
@@ -146,7 +91,7 @@ TEST(PlainCounts, LimbsAndDigitsInUse) {
   GmScope gm(40);
   const Limbs negative = Make({0, -3});
   EXPECT_EQ(2, zu_wlen(negative.l)) << "a negative limb counts as in use";
-  const Limbs f20 = OfValue(Factorial(20));
+  const Limbs f20 = LimbsOf(oracle::Factorial(20));
   EXPECT_EQ(5, zu_wlen(f20.l));
   EXPECT_EQ(19, zu_10len(f20.l));
 }
@@ -189,7 +134,7 @@ TEST(PlainAssign, WiderIntegers) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.value);
     const mpz_class v(row.value);
-    const Limbs want = OfValue(v % mpz_class("1000000000000"));
+    const Limbs want = LimbsOf(v % mpz_class("1000000000000"));
     Limbs e = AllMagic();
     fuzhi(e.l, std::stoull(row.value));
     EXPECT_TRUE(SameLimbs(want, e));
@@ -206,11 +151,11 @@ TEST(PlainAssign, WiderIntegers) {
   for (const long long divisor : {3000000000LL, -5LL, 0LL}) {
     Limbs q = AllMagic();
     EXPECT_EQ(-1, xchu(x.l, divisor, q.l)) << divisor;
-    EXPECT_TRUE(SameLimbs(OfValue(0), q)) << divisor;
+    EXPECT_TRUE(SameLimbs(LimbsOf(0), q)) << divisor;
   }
   Limbs q = AllMagic();
   EXPECT_EQ(12345678, xchu(x.l, 2147483647LL, q.l));
-  EXPECT_TRUE(SameLimbs(OfValue(0), q));
+  EXPECT_TRUE(SameLimbs(LimbsOf(0), q));
 }
 
 TEST(PlainAssign, CopiesTheWorkingLength) {
@@ -335,7 +280,7 @@ TEST(PlainMultiply, ByInteger) {
     const Limbs a = OfDecimal(row.a);
     Limbs x = a, r = AllMagic();
     xxxx(x.l, row.e, r.l);
-    Limbs want = OfValue(mpz_class(row.a) * row.e);
+    Limbs want = LimbsOf(mpz_class(row.a) * row.e);
     for (int i = row.gm; i < cjd::kRecordLimbs; ++i) want.l[i] = kNeverALimb;
     EXPECT_TRUE(SameLimbs(want, r));
     EXPECT_TRUE(SameLimbs(a, x)) << "factor changed";
@@ -356,7 +301,7 @@ TEST(PlainMultiply, ProductsBelowWorkingLength3WriteNothingAboveIt) {
     GmScope gm(row.gm);
     SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + row.a + " x " + row.b);
     const Limbs a = OfDecimal(row.a), b = OfDecimal(row.b);
-    const Limbs want = OfValue(mpz_class(row.a) * mpz_class(row.b));
+    const Limbs want = LimbsOf(mpz_class(row.a) * mpz_class(row.b));
     Limbs r = AllMagic();
     xxxx(a.l, b.l, r.l);
     EXPECT_TRUE(SameLimbs(want, r)) << "product of two arrays";
@@ -375,64 +320,44 @@ TEST(PlainMultiply, FactorialsUpTo200) {
     xxxx(a1.l, a2.l, a3.l);
     fuzhi(a2.l, a3.l);
   }
-  EXPECT_TRUE(SameLimbs(OfValue(Factorial(200)), a2));
+  EXPECT_TRUE(SameLimbs(LimbsOf(oracle::Factorial(200)), a2));
   EXPECT_EQ(94, zu_wlen(a2.l));
   EXPECT_EQ(375, zu_10len(a2.l));
 }
 
-// Random arrays of 0 .. GM limbs (the full length often, so that sums and products overflow the
-// working length), with runs of 0 and 9999 limbs.
-Limbs RandomArray(std::mt19937& rng) {
-  std::uniform_int_distribution<int> pick(0, 5);
-  int n;
-  switch (pick(rng)) {
-    case 0:
-      n = GM;
-      break;
-    case 1:
-      n = std::uniform_int_distribution<int>(0, 2)(rng);
-      break;
-    default:
-      n = std::uniform_int_distribution<int>(0, GM)(rng);
-  }
-  Limbs a = Make({});
-  for (int i = 0; i < n; ++i) {
-    switch (pick(rng)) {
-      case 0:
-        a.l[i] = 0;
-        break;
-      case 1:
-        a.l[i] = 9999;
-        break;
-      default:
-        a.l[i] = std::uniform_int_distribution<int>(0, 9999)(rng);
-    }
-  }
+// Random arrays (the oracle's generator) of 0 .. GM limbs, the full length often, so that sums
+// and products overflow the working length, with runs of 0 and 9999 limbs.
+Limbs RandomArray(oracle::Choices& c) {
+  oracle::ArrayOptions options(GM);
+  options.favour_full = true;
+  options.all_patterns = true;
+  Limbs a;
+  oracle::RandomArray(c, options, a.l);
   return a;
 }
 
 TEST(PlainArithmetic, RandomSumsAndProductsAgainstExactValues) {
   for (std::int32_t gm : {4, 40, 99}) {
     GmScope scope(gm);
-    std::mt19937 rng(4100u + static_cast<unsigned>(gm));
+    oracle::EngineChoices choices(4100u + static_cast<unsigned>(gm));
     for (int n = 0; n < 3000 && !HasFailure(); ++n) {
-      const Limbs a = RandomArray(rng);
-      const Limbs b = RandomArray(rng);
+      const Limbs a = RandomArray(choices);
+      const Limbs b = RandomArray(choices);
       const mpz_class va = ValueOfLimbs(a), vb = ValueOfLimbs(b);
       SCOPED_TRACE("GM " + std::to_string(gm) + ": " + va.get_str() + " and " + vb.get_str());
-      Limbs want = OfValue(va + vb);
+      Limbs want = LimbsOf(va + vb);
       Limbs x = a, y = b, r = Make({});
       add(x.l, y.l, r.l);
       EXPECT_TRUE(SameLimbs(want, r)) << "sum";
       add(x.l, y.l, x.l);
       EXPECT_TRUE(SameLimbs(want, x)) << "sum into the first operand";
-      want = OfValue(va * vb);
+      want = LimbsOf(va * vb);
       x = a;
       xxxx(x.l, y.l, r.l);
       EXPECT_TRUE(SameLimbs(want, r)) << "product";
-      const std::int32_t e = std::uniform_int_distribution<std::int32_t>(0, 2147483647)(rng);
+      const auto e = static_cast<std::int32_t>(choices.Between(0, 2147483647));
       xxxx(x.l, e, r.l);
-      EXPECT_TRUE(SameLimbs(OfValue(va * e), r)) << "product by " << e;
+      EXPECT_TRUE(SameLimbs(LimbsOf(va * e), r)) << "product by " << e;
       EXPECT_TRUE(SameLimbs(a, x));
       EXPECT_TRUE(SameLimbs(b, y));
     }
@@ -442,16 +367,11 @@ TEST(PlainArithmetic, RandomSumsAndProductsAgainstExactValues) {
 // ---- Short division ------------------------------------------------------------------------
 
 // The dividend after a short division that starts at its top limb in use and stops at limb
-// lowest: for divisors up to 214748 each of those limbs holds its partial dividend, the limb plus
-// 10000 times the remainder carried down from above, that is floor(v / 10000^i) mod (10000 d);
-// the top limb keeps its value. Everything else is unchanged.
+// lowest (oracle::ArrayAfterShortDivision): for divisors up to 214748 each of those limbs holds its
+// partial dividend; everything else is unchanged.
 Limbs AfterDivision(const Limbs& a, std::int32_t d, int lowest) {
-  Limbs out = a;
-  if (d < 1 || d > cjd::kMaxLimbDivisor) return out;
-  const mpz_class v = ValueOfLimbs(a);
-  const mpz_class modulus = mpz_class(10000) * d;
-  for (int i = lowest; v >= Pow10000(i); ++i)
-    out.l[i] = static_cast<std::int32_t>(mpz_class(v / Pow10000(i) % modulus).get_si());
+  Limbs out;
+  oracle::ArrayAfterShortDivision(a.l, GM, lowest, d, out.l);
   return out;
 }
 
@@ -544,34 +464,36 @@ TEST(PlainDivide, TopLimbsTable) {
 TEST(PlainDivide, RandomDivisionsAgainstExactValues) {
   for (std::int32_t gm : {4, 40, 99}) {
     GmScope scope(gm);
-    std::mt19937 rng(5200u + static_cast<unsigned>(gm));
+    oracle::EngineChoices choices(5200u + static_cast<unsigned>(gm));
+    const auto between = [&](std::int64_t lo, std::int64_t hi) {
+      return static_cast<std::int32_t>(choices.Between(lo, hi));
+    };
     for (int n = 0; n < 3000 && !HasFailure(); ++n) {
-      const Limbs a = RandomArray(rng);
+      const Limbs a = RandomArray(choices);
       std::int32_t d;
       switch (n % 5) {
         case 0:
-          d = std::uniform_int_distribution<std::int32_t>(1, 100)(rng);
+          d = between(1, 100);
           break;
         case 1:
-          d = std::uniform_int_distribution<std::int32_t>(1, cjd::kMaxLimbDivisor)(rng);
+          d = between(1, cjd::kMaxLimbDivisor);
           break;
         case 2:
-          d = std::uniform_int_distribution<std::int32_t>(cjd::kMaxLimbDivisor + 1,
-                                                          2147483647)(rng);
+          d = between(cjd::kMaxLimbDivisor + 1, 2147483647);
           break;
         case 3:
           d = std::vector<std::int32_t>{cjd::kMaxLimbDivisor, cjd::kMaxLimbDivisor + 1, 2147483647,
                                         10}[static_cast<std::size_t>(n / 5 % 4)];
           break;
         default:
-          d = std::uniform_int_distribution<std::int32_t>(1, 10000)(rng);
+          d = between(1, 10000);
       }
       const mpz_class v = ValueOfLimbs(a);
       SCOPED_TRACE("GM " + std::to_string(gm) + ": " + v.get_str() + " / " + std::to_string(d));
 
       Limbs x = a, q = AllMagic();
       const std::int32_t r = xchu(x.l, d, q.l);
-      Limbs want_q = Quotient(OfValue(v / d));
+      Limbs want_q = Quotient(LimbsOf(v / d));
       EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient";
       EXPECT_EQ(mpz_class(v % d).get_si(), r);
       EXPECT_TRUE(SameLimbs(AfterDivision(a, d, 0), x)) << "dividend afterwards";
@@ -579,13 +501,13 @@ TEST(PlainDivide, RandomDivisionsAgainstExactValues) {
       // The top c limbs only.
       const int used = zu_wlen(a.l);
       if (used == 0) continue;
-      const int c = std::uniform_int_distribution<int>(1, used)(rng);
+      const int c = between(1, used);
       const mpz_class scale = Pow10000(used - c);
       const mpz_class top = v / scale;
       x = a;
       q = AllMagic();
       const std::int32_t rc = xchu(x.l, d, q.l, c);
-      want_q = Quotient(OfValue(mpz_class(top / d) * scale));
+      want_q = Quotient(LimbsOf(mpz_class(top / d) * scale));
       EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient of the top " << c << " limbs";
       EXPECT_EQ(mpz_class(top % d).get_si(), rc) << "top " << c << " limbs";
       EXPECT_TRUE(SameLimbs(AfterDivision(a, d, used - c), x))

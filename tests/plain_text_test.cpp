@@ -8,9 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "plain/plain.h"
@@ -18,75 +16,18 @@
 
 namespace {
 
-constexpr std::int32_t kNeverALimb = 0x5A5A5A;  // never a valid limb
+using oracle::kNeverALimb;
 
 const std::string kOpen = "\xA3\xA8";   // （ in GBK
 const std::string kClose = "\xA3\xA9";  // ） in GBK
 
-struct Limbs {
-  std::int32_t l[cjd::kRecordLimbs];
-};
-
 // The value of a decimal string modulo 10000^GM in limbs 0 .. GM - 1, the magic value above.
 Limbs OfDecimal(const std::string& digits) {
-  Limbs a;
-  for (std::int32_t& limb : a.l) limb = kNeverALimb;
-  mpz_class rest(digits, 10);
-  for (int i = 0; i < GM; ++i) {
-    a.l[i] = static_cast<std::int32_t>(mpz_class(rest % 10000).get_si());
-    rest /= 10000;
-  }
-  return a;
+  return LimbsOf(mpz_class(digits, 10));
 }
 
 std::string Factorial(unsigned long n) {
-  mpz_class f;
-  mpz_fac_ui(f.get_mpz_t(), n);
-  return f.get_str();
-}
-
-bool SameLimbs(const Limbs& want, const Limbs& got, std::string* where) {
-  for (int i = 0; i < cjd::kRecordLimbs; ++i) {
-    if (want.l[i] != got.l[i]) {
-      *where = "limb " + std::to_string(i) + ": want " + std::to_string(want.l[i]) + ", got " +
-               std::to_string(got.l[i]);
-      return false;
-    }
-  }
-  return true;
-}
-
-// A string-backed character source: get() gives the bytes as unsigned char, then EOF.
-class StringSource : public cjd::CharSource {
- public:
-  explicit StringSource(std::string text) : text_(std::move(text)) {}
-  int get() override {
-    if (pos_ >= text_.size()) return EOF;
-    return static_cast<unsigned char>(text_[pos_++]);
-  }
-  void unget(int c) override {
-    if (c == EOF) return;
-    ASSERT_GT(pos_, 0u) << "unget before any read";
-    --pos_;
-    ASSERT_EQ(static_cast<unsigned char>(text_[pos_]), c) << "unget of another character";
-  }
-  std::string rest() const { return text_.substr(pos_); }
-
- private:
-  std::string text_;
-  std::size_t pos_ = 0;
-};
-
-// Everything written to a temporary stream by fn.
-std::string CaptureFile(const std::function<void(std::FILE*)>& fn) {
-  std::FILE* f = std::tmpfile();
-  fn(f);
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-  std::fclose(f);
-  return text;
+  return oracle::Factorial(n).get_str();
 }
 
 struct PrintRow {
@@ -130,8 +71,7 @@ TEST(PlainText, PrintedForms) {
     EXPECT_EQ(row.point, CaptureStdout([&] { printpoint(a.l); }));
     EXPECT_EQ(row.file, CaptureFile([&](std::FILE* f) { fprintpo(f, a.l); }));
     EXPECT_EQ(row.sci, CaptureStdout([&] { printsci(a.l); }));
-    std::string where;
-    EXPECT_TRUE(SameLimbs(before, a, &where)) << "array changed, " << where;
+    EXPECT_TRUE(SameLimbs(before, a)) << "array changed";
   }
 }
 
@@ -200,8 +140,7 @@ TEST(PlainText, LineReader) {
     if (row.result == 1) {
       EXPECT_EQ("\n", out);
     }
-    std::string where;
-    EXPECT_TRUE(SameLimbs(OfDecimal(row.value), a, &where)) << where;
+    EXPECT_TRUE(SameLimbs(OfDecimal(row.value), a));
     EXPECT_EQ(row.rest, in.rest());
   }
 }
@@ -216,8 +155,7 @@ TEST(PlainText, LineReaderReadsLineByLine) {
     int got = -1;
     CaptureFile([&](std::FILE* f) { got = scanfsci(in, f, a.l); });
     EXPECT_EQ(result, got) << value;
-    std::string where;
-    EXPECT_TRUE(SameLimbs(OfDecimal(value), a, &where)) << value << ": " << where;
+    EXPECT_TRUE(SameLimbs(OfDecimal(value), a)) << value;
   }
   EXPECT_EQ("", in.rest());
 }
@@ -248,8 +186,7 @@ TEST(PlainText, LineReaderClearsTheArrayAtEndOfInput) {
   int got = -1;
   CaptureFile([&](std::FILE* f) { got = scanfsci(in, f, a.l); });
   EXPECT_EQ(0, got);
-  std::string where;
-  EXPECT_TRUE(SameLimbs(OfDecimal("0"), a, &where)) << where;
+  EXPECT_TRUE(SameLimbs(OfDecimal("0"), a));
 }
 
 }  // namespace

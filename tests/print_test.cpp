@@ -16,13 +16,7 @@ CJD Filled(CJD e) {
 
 // Everything fprintpo writes to a fresh stream.
 std::string StreamText(CJD* e) {
-  std::FILE* fp = std::tmpfile();
-  fprintpo(fp, e);
-  std::string text;
-  std::rewind(fp);
-  for (int c = std::fgetc(fp); c != EOF; c = std::fgetc(fp)) text.push_back(static_cast<char>(c));
-  std::fclose(fp);
-  return text;
+  return CaptureFile([&](std::FILE* fp) { fprintpo(fp, e); });
 }
 
 // ---- Fixed-point form -----------------------------------------------------------------------

@@ -3,9 +3,9 @@
 // whole working length) and conversion to double.
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 
+#include "oracle/generator.h"
 #include "support.h"
 
 namespace {
@@ -307,58 +307,24 @@ TEST(Zhengli, FullWorkingLengthKeepsTheLeadingDigits) {
 
 // The exact value of a record truncated toward zero to its top gm limbs on the aligned grid
 // (limb boundaries at decimal exponents divisible by 4).
-mpq_class TruncatedToGrid(const mpq_class& v, int gm) {
-  if (v == 0) return 0;
-  mpq_class a = abs(v);
-  // e: exponent of the leading digit, 10^e <= a < 10^(e+1).
-  long e = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) -
-           static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
-  auto pow10 = [](long k) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
-    return k >= 0 ? mpq_class(p) : mpq_class(mpz_class(1), p);
-  };
-  while (pow10(e) > a) --e;
-  while (pow10(e + 1) <= a) ++e;
-  const long top = e >= 0 ? e / 4 : -((-e + 3) / 4);
-  const mpq_class unit = pow10(4 * (top - gm + 1));
-  mpq_class q = a / unit;
-  mpz_class whole = q.get_num() / q.get_den();
-  mpq_class t = mpq_class(whole) * unit;
-  return v < 0 ? mpq_class(-t) : t;
-}
-
-// A random valid record, not aligned: 1 to gm limbs (often gm), limbs often 0 or 9999, either sign.
-CJD RandomRecord(std::mt19937& rng, int gm) {
-  std::uniform_int_distribution<int> pick(0, 99);
-  const int n = pick(rng) < 25 ? gm : std::uniform_int_distribution<int>(1, gm)(rng);
-  const int d = std::uniform_int_distribution<int>(1, 4)(rng);
-  static const std::int32_t kLow[] = {1, 10, 100, 1000};
-  CJD e = RecFilled(0, {}, 0, 0, 0, 0);
-  for (int i = 0; i + 1 < n; ++i) {
-    const int kind = pick(rng);
-    e.l[i] = kind < 15 ? 0 : (kind < 30 ? 9999 : std::uniform_int_distribution<int>(0, 9999)(rng));
-  }
-  e.l[n - 1] = std::uniform_int_distribution<std::int32_t>(kLow[d - 1], kLow[d - 1] * 10 - 1)(rng);
-  e.mi = std::uniform_int_distribution<std::int32_t>(-60, 60)(rng);
-  e.lew = n;
-  e.le10 = 4 * (n - 1) + d;
-  if (pick(rng) < 50) minus(&e);
-  return e;
+mpq_class TruncatedToGrid(const CJD& e, int gm) {
+  return oracle::Rational(oracle::TruncateToLimbs(oracle::ValueOf(e, gm), gm, 0));
 }
 
 TEST(Zhengli, PropertyAlignedValueKeptOrTruncatedToTheTopLimbs) {
-  std::mt19937 rng(20240611);
+  oracle::EngineChoices c(20240611);
   for (const PropertyRun& run : kPropertyRuns) {
     const std::int32_t gm = run.gm;
     GmScope scope(gm);
+    // Valid records, not aligned: 1 to gm limbs (often gm), limbs often 0 or 9999, either sign.
+    oracle::RecordOptions options = oracle::TestRecords(gm, 0, 60);
     for (int iter = 0; iter < run.iterations; ++iter) {
-      const CJD in = RandomRecord(rng, gm);
+      CJD in = oracle::RandomRecord(c, options);
+      for (int i = gm; i < cjd::kRecordLimbs; ++i) in.l[i] = 0;
       CJD e = in;
       zhengli(&e);
       SCOPED_TRACE(Show(in));
-      const mpq_class v = ValueOf(in);
-      ASSERT_EQ(TruncatedToGrid(v, gm), ValueOf(e));
+      ASSERT_EQ(TruncatedToGrid(in, gm), ValueOf(e));
       // Aligned, counts consistent, sign and exponent unchanged.
       EXPECT_EQ(0, (e.mi - e.le10 + 1) % 4);
       EXPECT_EQ(zu_wlen(&e), e.lew);
@@ -367,9 +333,9 @@ TEST(Zhengli, PropertyAlignedValueKeptOrTruncatedToTheTopLimbs) {
       EXPECT_EQ(in.f_, e.f_);
       // The aligned form keeps every stored digit: its lowest limb is the one holding the lowest
       // stored digit, unless the top GM limbs end above it.
-      const int low = FloorDiv4(in.mi - in.le10 + 1);
-      const int top = FloorDiv4(in.mi);
-      const int want_low = top - low + 1 > gm ? top - gm + 1 : low;
+      const std::int64_t low = oracle::FloorDiv(in.mi - in.le10 + 1, 4);
+      const std::int64_t top = oracle::FloorDiv(in.mi, 4);
+      const std::int64_t want_low = top - low + 1 > gm ? top - gm + 1 : low;
       EXPECT_EQ(4 * want_low, e.mi - e.le10 + 1);
       for (int i = 0; i < gm; ++i) {
         ASSERT_LE(std::abs(e.l[i]), 9999);

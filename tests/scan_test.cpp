@@ -10,33 +10,6 @@
 
 namespace {
 
-// Characters from a string; unget puts back the character just read.
-class StringSource : public cjd::CharSource {
- public:
-  explicit StringSource(std::string text) : text_(std::move(text)) {}
-  int get() override {
-    if (pos_ >= text_.size()) {
-      ++eof_reads_;
-      return EOF;
-    }
-    return static_cast<unsigned char>(text_[pos_++]);
-  }
-  void unget(int c) override {
-    if (c == EOF) return;
-    ASSERT_GT(pos_, 0u) << "unget before any read";
-    ASSERT_EQ(static_cast<unsigned char>(text_[pos_ - 1]), c) << "unget of a character not read";
-    --pos_;
-  }
-  // What the reader has not consumed.
-  std::string rest() const { return text_.substr(pos_); }
-  int eof_reads() const { return eof_reads_; }
-
- private:
-  std::string text_;
-  std::size_t pos_ = 0;
-  int eof_reads_ = 0;
-};
-
 struct ReadResult {
   int returned;
   CJD record;
@@ -49,17 +22,11 @@ struct ReadResult {
 // the reader leaves unwritten shows.
 ReadResult Read(const std::string& text) {
   StringSource in(text);
-  std::FILE* out = std::tmpfile();
   ReadResult r{};
   r.record = RecFilled(1, {}, 12345, 77, 99, 4321);
-  r.returned = scanfsci(in, out, &r.record);
-  std::fflush(out);
-  std::rewind(out);
-  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
-    r.output.push_back(static_cast<char>(c));
-  std::fclose(out);
+  r.output = CaptureFile([&](std::FILE* out) { r.returned = scanfsci(in, out, &r.record); });
   r.rest = in.rest();
-  r.eof_reads = in.eof_reads();
+  r.eof_reads = in.reads_at_end();
   return r;
 }
 
@@ -290,15 +257,14 @@ TEST(Reader, EndOfInput) {
 TEST(Reader, ConsecutiveNumbersOnOneLine) {
   GmScope gm(4);
   StringSource in("10e1n6e0n1000e3\n");
-  std::FILE* out = std::tmpfile();
+  oracle::CapturedStream out;
   CJD e;
   const std::pair<CJD, int> rows[] = {
       {Rec(0, {10}, 1, 1, 2), 'n'}, {Rec(0, {6}, 0, 1, 1), 'n'}, {Rec(0, {1000}, 3, 1, 4), '\n'}};
   for (const auto& [want, next] : rows) {
-    ASSERT_EQ(scanfsci(in, out, &e), 1);
+    ASSERT_EQ(scanfsci(in, out.stream(), &e), 1);
     EXPECT_TRUE(SameRecord(want, e));
     EXPECT_EQ(in.get(), next);
   }
   EXPECT_EQ(in.rest(), "");
-  std::fclose(out);
 }

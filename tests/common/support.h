@@ -1,24 +1,29 @@
-// Shared helpers of the test suites: records written as in the documentation, field-by-field
+// The GoogleTest side of the test suites: records written as in the documentation, field-by-field
 // comparison with readable output, the working length set for one test, captured output, and the
-// exact value of a record for the GMP oracle.
-#ifndef CJD_TESTS_SUPPORT_H
-#define CJD_TESTS_SUPPORT_H
+// oracle's exact values in the forms the suites compare. The values themselves come from the
+// oracle library (oracle/*.h), which the fuzz targets share.
+#ifndef CJD_TESTS_COMMON_SUPPORT_H
+#define CJD_TESTS_COMMON_SUPPORT_H
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "number/cjd.h"
+#include "oracle/exact.h"
+#include "oracle/records.h"
+#include "oracle/text_io.h"
 
 // Sets GM for the lifetime of the object and restores it afterwards.
 using GmScope = cjd::WorkingLength;
 
-// Fill of limbs that an operation must not reach.
-constexpr std::int32_t kMagic = 7777;
+// Fill of limbs that an operation must not reach: never a valid limb.
+constexpr std::int32_t kMagic = oracle::kNeverALimb;
 
 // The working lengths of the property tests: the demo's two, and the largest that records allow
 // (with fewer cases, since each costs more).
@@ -39,9 +44,6 @@ CJD RecFilled(std::int32_t f, std::initializer_list<std::int32_t> limbs, std::in
 // exponent of its leading digit. Limbs are filled from the right end, four digits each.
 CJD FromDigits(bool negative, const std::string& digits, std::int32_t mi);
 
-// floor(v / 4): the limb that holds the digit of weight 10^v.
-int FloorDiv4(std::int64_t v);
-
 // The record the assignment of a gives.
 CJD Int(std::int32_t a);
 
@@ -52,33 +54,41 @@ std::string Show(const CJD& e);
 ::testing::AssertionResult SameRecord(const CJD& want, const CJD& got);
 
 // Every field and all 100 limbs equal: for records that an operation only reads or must leave as
-// they were.
+// they were. On failure every field and limb that differs is named.
 ::testing::AssertionResult Untouched(const CJD& before, const CJD& after);
 
 // Limbs from .. to-1 of e still hold the fill.
 ::testing::AssertionResult MagicKept(const CJD& e, int from, int to = cjd::kRecordLimbs,
                                      std::int32_t fill = kMagic);
 
-// The invariants of a valid record at the current GM (at CJD in number/cjd.h): limbs of at most
-// four digits and one sign, f_ telling it (0 for zero), lew and le10 the counts, the limbs from lew
-// to GM-1 zero.
-::testing::AssertionResult IsValidRecord(const CJD& e);
+// A valid record at the working length gm (oracle::Invalid), else what is wrong.
+::testing::AssertionResult ValidRecord(const CJD& e, int gm, int zero_sign = 0);
 
 // Everything fn writes to standard output (through stdio or the file descriptor).
 std::string CaptureStdout(const std::function<void()>& fn);
+// Everything fn writes to the stream it is given.
+std::string CaptureFile(const std::function<void(std::FILE*)>& fn);
 
-// The exact value of a record: its digit string (limb magnitudes, top limb without leading
-// zeros) with the leading digit at weight 10^mi, negative when the top limb is. Zero for a record
-// with no non-zero limb below GM.
+// The exact value of a record at the current GM (oracle::ValueOf), as a rational.
 mpq_class ValueOf(const CJD& e);
-// The record an integer operand stands for at the current GM, computed with GMP: the integer
-// truncated toward zero to its top GM limbs on the limb grid of its units digit, its limbs from
-// the lowest kept one at l[0], mi the exponent of its leading digit.
+// The record an integer operand stands for at the current GM (oracle::IntegerRecord).
 CJD IntegerRecord(const mpz_class& v);
 
-// A record holding the exact decimal value v (v must be a terminating decimal), at most GM limbs;
-// built through the library's own reader-independent assignment of limbs. Returns false when v
-// needs more than GM limbs.
-bool RecordOf(const mpq_class& v, CJD* e);
+// ---- Plain limb arrays ----
 
-#endif  // CJD_TESTS_SUPPORT_H
+struct Limbs {
+  std::int32_t l[cjd::kRecordLimbs];
+};
+
+// v modulo 10000^GM in limbs 0 .. GM - 1 (v >= 0); kMagic above.
+Limbs LimbsOf(const mpz_class& v);
+// All 100 limbs equal; on failure the first that differs and both arrays.
+::testing::AssertionResult SameLimbs(const Limbs& want, const Limbs& got);
+
+// The oracle's character source over a string; a misuse by the reader is a test failure.
+class StringSource : public oracle::MemorySource {
+ public:
+  explicit StringSource(std::string text);
+};
+
+#endif  // CJD_TESTS_COMMON_SUPPORT_H
