@@ -38,8 +38,7 @@ void settle(CJD* e) {
 // digit's exponent unchanged), so that the operations, which read l[0] .. l[n-1], see its leading
 // digits. A Decimal's limbs from its lew up are 0, so the copied limbs above it are 0 too.
 void fit(const CJD& a, int n, CJD* x) {
-  const int drop = a.lew > n ? a.lew - n : 0;
-  for (int i = 0; i < n; ++i) x->l[i] = a.l[i + drop];
+  const int drop = cjd::detail::keep_top_limbs(a.l, clamp_count(a.lew, cjd::kRecordLimbs), n, x->l);
   x->f_ = a.f_;
   x->mi = a.mi;
   x->lew = a.lew - drop;
@@ -231,11 +230,8 @@ bool Decimal::is_integer() const {
   if (count == 0) return true;
   // The lowest digit of l[0] has the exponent mi - (digits in the string) + 1; the lowest
   // non-zero digit lies 4 places up per limb below it and one per trailing zero in its limb.
-  int i = 0;
-  while (r_.l[i] == 0) ++i;
-  std::int32_t v = r_.l[i] < 0 ? -r_.l[i] : r_.l[i];
-  int zeros = 0;
-  for (; v % 10 == 0; v /= 10) ++zeros;
+  const int i = cjd::detail::lowest_limb_in_use(r_.l, count);
+  const int zeros = cjd::detail::trailing_zero_digits(r_.l[i]);
   const std::int64_t digits =
       std::int64_t{cjd::kLimbDigits} * (count - 1) + digit_count(r_.l[count - 1]);
   const std::int64_t lowest = std::int64_t{r_.mi} - digits + 1 + cjd::kLimbDigits * i + zeros;
