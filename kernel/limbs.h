@@ -104,12 +104,14 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
 
 // ---- Carries ----------------------------------------------------------------------------------
 
-// Truncating carry pass over l[from] .. l[to-1] in the given base: each limb keeps its remainder
-// (truncating, with the dividend's sign) and passes the quotient up into the next limb; l[to]
-// receives the last carry and is not reduced. Limbs of one sign stay of that sign, each below the
-// base in magnitude.
-template <class Limb>
-inline void carry_pass(Limb* l, int from, int to, Limb base = static_cast<Limb>(kBase)) {
+// Truncating carry pass over l[from] .. l[to-1] in the base Base (10000 unless said): each limb
+// keeps its remainder (truncating, with the dividend's sign) and passes the quotient up into the
+// next limb; l[to] receives the last carry and is not reduced. Limbs of one sign stay of that
+// sign, each below the base in magnitude. The base is a constant, so that the divisions become
+// multiplications.
+template <std::int64_t Base = kBase, class Limb>
+inline void carry_pass(Limb* l, int from, int to) {
+  constexpr Limb base = static_cast<Limb>(Base);
   for (int i = from; i < to; ++i) {
     l[i + 1] += l[i] / base;
     l[i] %= base;
@@ -154,7 +156,9 @@ inline void negate_limbs(std::int32_t* l, int from, int to) {
 template <class Limb>
 inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
   const int drop = used > n ? used - n : 0;
-  for (int i = 0; i < n; ++i) out[i] = i + drop < used ? static_cast<std::int32_t>(t[i + drop]) : 0;
+  const int kept = used - drop;
+  for (int i = 0; i < kept; ++i) out[i] = static_cast<std::int32_t>(t[i + drop]);
+  for (int i = kept < 0 ? 0 : kept; i < n; ++i) out[i] = 0;
   return drop;
 }
 

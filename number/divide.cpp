@@ -11,9 +11,6 @@ using namespace cjd::detail;
 
 namespace {
 
-// The exponent both images are given, far above any working record's own, so that from then on
-// only their digit strings matter.
-constexpr std::int32_t kImageExponent = 1000;
 // The shortest working length with room for the images.
 constexpr int kMinDivisionLength = 3;
 
@@ -25,7 +22,6 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
   xxxx(e, fang(std::int32_t{10}, (4 - top_digits) % 4), scratch);
   lewmove(scratch, n - lew - 2, image);
   if (e->f_ == 1) minus(image);
-  image->mi = kImageExponent;
 }
 
 }  // namespace
@@ -33,10 +29,10 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
 // Schoolbook long division on the digit strings.
 //
 // Phase 1 builds the images: the dividend and the divisor scaled so that their top limbs hold four
-// digits, shifted to the top of the working area, made non-negative, and given one exponent; the
-// first comparison aligns them so that both hold one digit in their top limb at index GM-2. From
-// then on one limb index means one decimal weight in both, and they are integers E (dividend) and
-// D (divisor) on that grid.
+// digits, shifted to the top of the working area (limb GM-3) and made non-negative, so that their
+// leading digits stand at one place; only their digit strings matter from then on. Taken ten times
+// over, so that each holds one digit in its top limb at index GM-2, one limb index means one
+// decimal weight in both, and they are integers E (dividend) and D (divisor) on that grid.
 //
 // Phase 2 finds one digit per place, from the top limb down to l[0], four places per limb. The
 // running multiple S starts at 10 * D; at each place it is compared with E and reduced by D while
@@ -71,11 +67,16 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
     fuzhi(a3, std::int32_t{0});
     return kQuotientFractional;
   }
-  // cmp is 1 when the dividend's digit string, read with one digit before the point, is below the
-  // divisor's: the first digit place then holds 0 and the exponent is one lower.
-  const int cmp = cmpcjd(&e1, &e2j) < 0 ? 1 : 0;
-  const Wide e = cjd::detail::wide_from_limbs(e1.l, zu_wlen(&e1));
-  Wide d = cjd::detail::wide_from_limbs(e2j.l, zu_wlen(&e2j));
+  // Both images have their leading digit at the same place, so their integers compare as their
+  // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
+  // the divisor's; the first digit place then holds 0 and the exponent is one lower.
+  const Wide e_top = cjd::detail::wide_from_limbs(e1.l, zu_wlen(&e1));
+  const Wide d_top = cjd::detail::wide_from_limbs(e2j.l, zu_wlen(&e2j));
+  const int cmp = compare(e_top, d_top) < 0 ? 1 : 0;
+  // The grid of the digit loop has one place more: the images times 10, their leading digit alone
+  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
+  const Wide e = cjd::detail::times(e_top, 10);
+  Wide d = cjd::detail::times(d_top, 10);
   Wide first{};  // R = 10 * D - E > 0: both images have one digit before the point
   subtract_multiple(cjd::detail::times(d, 10), e, 1, &first);
 
@@ -109,7 +110,8 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   }
 
   // Phase 3. Bring the lowest non-zero limb down to l[0].
-  cjd::detail::shift_limbs(a3->l, -cjd::detail::lowest_limb_in_use(a3->l, n), n, a3->l);
+  const int lowest = cjd::detail::lowest_limb_in_use(a3->l, n);
+  if (lowest > 0) cjd::detail::shift_limbs(a3->l, -lowest, n, a3->l);
 
   // Trailing zero digits of l[0] are not significant for the flag.
   const int b = cjd::detail::trailing_zero_digits(a3->l[0]);

@@ -67,7 +67,7 @@ int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
   std::uint32_t ux[kMaxPairs], uy[kMaxPairs];
   if (pack_magnitudes(la, na, ux) && pack_magnitudes(lb, nb, uy)) {
     column_sums(ux, px, uy, py, u);
-    cjd::detail::carry_pass(u, 0, columns, static_cast<std::uint64_t>(kPairBase));
+    cjd::detail::carry_pass<kPairBase>(u, 0, columns);
     const bool negative = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0));
     for (int k = 0; k <= columns; ++k) {
       const auto v = static_cast<std::int64_t>(u[k]);
@@ -80,7 +80,7 @@ int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
   pack_pairs(lb, nb, y);
   column_sums(x, px, y, py, u);
   for (int k = 0; k <= columns; ++k) t[k] = static_cast<std::int64_t>(u[k]);
-  cjd::detail::carry_pass(t, 0, columns, kPairBase);
+  cjd::detail::carry_pass<kPairBase>(t, 0, columns);
   return columns;
 }
 

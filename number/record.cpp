@@ -28,12 +28,14 @@ void cjd::detail::assign_integer(CJD* e, bool negative, std::uint64_t magnitude)
   const int count = split_integer(magnitude, limbs);
   // A value longer than the working length keeps its top GM limbs (truncated toward zero); its
   // exponent is that of the whole value.
-  keep_top_limbs(limbs, count, n, e->l);
-  if (negative) negate_limbs(e->l, 0, n);
+  const int drop = keep_top_limbs(limbs, count, n, e->l);
+  if (negative) negate_limbs(e->l, 0, count - drop);
   e->f_ = negative && magnitude != 0 ? 1 : 0;
-  e->mi = count > 0 ? 4 * (count - 1) + digit_count(limbs[count - 1]) - 1 : -1;
-  e->lew = zu_wlen(e);
-  e->le10 = zu_10len(e);
+  const int top_digits = count > 0 ? digit_count(limbs[count - 1]) : 0;
+  e->mi = count > 0 ? 4 * (count - 1) + top_digits - 1 : -1;
+  // The top limb kept is the value's own, non-zero: the counts follow without a scan.
+  e->lew = count - drop;
+  e->le10 = count > 0 ? 4 * (e->lew - 1) + top_digits : -4;
 }
 
 void fuzhi(CJD* e, std::int32_t a) {
