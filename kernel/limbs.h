@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "kernel/contract.h"
 #include "number/cjd.h"
 
@@ -102,6 +106,33 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
   return wide != 0;
 }
 
+// ---- Comparing limb strings ---------------------------------------------------------------------
+
+// The highest index k in 0 .. count-1 with a[k] != b[k], or -1 when the ranges are equal: where
+// two limb strings read from the top first differ. Four limbs are compared at once with SSE2 (part
+// of every x86-64), the rest one at a time.
+inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int count) {
+  int k = count;
+#ifdef __SSE2__
+  for (; k >= 4; k -= 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4));
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+    if (equal != 0xFFFFu) {
+      // Four mask bits per limb: the highest clear bit names the highest differing limb.
+      const unsigned differ = ~equal & 0xFFFFu;
+      int top = 15;
+      while ((differ >> top) == 0) --top;
+      return k - 4 + top / 4;
+    }
+  }
+#endif
+  while (--k >= 0) {
+    if (a[k] != b[k]) return k;
+  }
+  return -1;
+}
+
 // ---- Carries ----------------------------------------------------------------------------------
 
 // Truncating carry pass over l[from] .. l[to-1] in the base Base (10000 unless said): each limb
@@ -184,16 +215,35 @@ inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t*
   }
 }
 
-// ---- Alignment for operations that need the exact value
-// ------------------------------------------
+// ---- Alignment for operations that need the exact value ----------------------------------------
+
+// True when the lowest digit of e, read from its top stored limb and mi alone, lies on a limb
+// boundary: the top limb's digit count a and the leading digit's exponent mi put the lowest digit
+// of a contract record at mi + 1 - a - 4 * (lew - 1), a multiple of four exactly when mi + 1 - a
+// is. Residues mod 4 survive 32-bit wrapping, so the test runs in unsigned arithmetic. A zero
+// top limb (a record outside the contract, or zero) answers false and takes the full path.
+inline bool aligned_by_top_limb(const CJD* e, int n) {
+  const int stored = clamp_count(e->lew, n);
+  if (stored == 0 || e->l[stored - 1] == 0) return false;
+  const auto a = static_cast<std::uint32_t>(digit_count(e->l[stored - 1]));
+  return ((static_cast<std::uint32_t>(e->mi) + 1u - a) & 3u) == 0;
+}
+
+// The full alignment behind align_operand: trusts nothing but the limbs below n (limbs of more
+// than four digits are carried, the limbs in use counted afresh). Same contract and result as
+// align_operand.
+const CJD* align_exactly(CJD* e, int n, CJD* scratch);
 
 // Aligns e for an operation that needs its exact value, e within the operations' contract (limbs
 // of at most four digits and one sign, lew the limbs in use). When the aligned form fits the
 // working length n, e is aligned in place (as zhengli does) and returned. A full-length record
 // whose point is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and
 // its aligned form goes to scratch, which is returned. Either way the returned record's lew counts
-// the limbs of the aligned form (at most n + 1) and its le10 their digits.
-const CJD* align_operand(CJD* e, int n, CJD* scratch);
+// the limbs of the aligned form (at most n + 1) and its le10 their digits. A record already
+// aligned (the common case for every operand seen twice) is recognised in O(1), inline.
+inline const CJD* align_operand(CJD* e, int n, CJD* scratch) {
+  return aligned_by_top_limb(e, n) ? e : align_exactly(e, n, scratch);
+}
 
 }  // namespace cjd::detail
 

@@ -33,11 +33,12 @@ int cmpcjd(CJD* a1, CJD* a2) {
   if (exp_diff != 0) return (exp_diff > 0) != negative ? 1 : -1;
 
   // Limbs carry their signs, so for negative operands their order is already the values' order.
-  while (i >= 0 && j >= 0) {
-    if (x->l[i] != y->l[j]) return std::int64_t{x->l[i]} > y->l[j] ? 1 : -1;
-    --i;
-    --j;
-  }
+  // The limbs line up from the top: x->l[i - k] against y->l[j - k].
+  const int common = (i < j ? i : j) + 1;
+  const std::int32_t* xs = x->l + (i - common + 1);
+  const std::int32_t* ys = y->l + (j - common + 1);
+  const int k = cjd::detail::highest_mismatch(xs, ys, common);
+  if (k >= 0) return xs[k] > ys[k] ? 1 : -1;
   // One record has limbs left below the compared ones: it counts as larger in magnitude.
   if (i == j) return 0;
   return (i > j) != negative ? 1 : -1;
