@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "kernel/limbs.h"
+#include "kernel/sums.h"
 #include "number/cjd.h"
 
 using namespace cjd;
@@ -42,6 +43,11 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   // its offset from the lowest position in use; -1 leaves an operand out.
   int off1 = -1, off2 = -1;
   std::int64_t p;
+  // The signs of the two contributions: a valid aligned operand has the sign of its top limb.
+  const bool negative1 = len1 > 0 && x->l[len1 - 1] < 0;
+  const bool negative2 = len2 > 0 && (y->l[len2 - 1] < 0) != subtract;
+  // Whether two contributions of opposite signs meet on the grid (kernel/sums.h).
+  bool opposite = false;
   // An operand wholly below every limb the result can keep only decides whether the exact sum
   // lies a little above or below the other: a unit limb of its sign just below those limbs, at
   // offset 0, gives the same truncated sum.
@@ -60,51 +66,50 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
       const std::int64_t top = first ? top1 : top2;
       const std::int64_t c = first ? ca : cb;
       p = -(top - n - 1);
+      // The kept operand lands at offset n + 2 - its length >= 1, above the sticky limb.
       (first ? off1 : off2) = static_cast<int>(p - c);
       // The sign of the replaced operand's contribution comes from its limbs, as the sum's does.
-      const bool below_negative = first ? (y->l[len2 - 1] < 0) != subtract : x->l[len1 - 1] < 0;
+      const bool below_negative = first ? negative2 : negative1;
       sticky = below_negative ? -1 : 1;
+      opposite = below_negative != (first ? negative1 : negative2);
     } else {
       // Tops at most n + 1 apart and at most n + 1 limbs each keep both offsets below 2n + 3.
       p = std::max(ca, cb);
       off1 = static_cast<int>(p - ca);
       off2 = static_cast<int>(p - cb);
+      opposite = negative1 != negative2;
     }
   }
 
   // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi). Aligned operands have
-  // limbs of one sign with at most four digits, so every grid value stays within +-19998 and
-  // 32 bits are ample.
+  // limbs of one sign with at most four digits, so every grid value stays within +-19998, and
+  // within +-9999 when the contributions have opposite signs. The grid is cleared up to whole
+  // vectors, which the kernel reads through.
   const int hi = std::max(off1 < 0 ? 0 : off1 + len1, off2 < 0 ? 0 : off2 + len2);
   const int width = hi + 2;
-  std::int32_t t[3 * kRecordLimbs + 2];
-  cjd::detail::clear_limbs(t, 0, width);
-  t[0] = sticky;
+  alignas(64) std::int32_t t[kSumGridLimbs];
+  cjd::detail::clear_limbs(t, 0, sum_grid_padded_width(width));
   if (off1 >= 0) {
-    for (int i = 0; i < len1; ++i) t[off1 + i] += x->l[i];
+    for (int i = 0; i < len1; ++i) t[off1 + i] = x->l[i];
   }
   if (off2 >= 0) {
-    if (subtract) {
-      for (int i = 0; i < len2; ++i) t[off2 + i] -= y->l[i];
-    } else {
-      for (int i = 0; i < len2; ++i) t[off2 + i] += y->l[i];
+    // Wrapping arithmetic: a record outside the contract gives a wrong grid, never an overflow.
+    const std::uint32_t flip = subtract ? ~0u : 0u;  // (v ^ flip) - flip negates when subtracting
+    for (int i = 0; i < len2; ++i) {
+      const std::uint32_t v = (static_cast<std::uint32_t>(y->l[i]) ^ flip) - flip;
+      t[off2 + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t[off2 + i]) + v);
     }
   }
+  t[0] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t[0]) +
+                                   static_cast<std::uint32_t>(sticky));
 
-  // One sign for every limb: a floored carry leaves every limb but the top in 0..9999, so a
-  // negative top means a negative value, whose magnitude is carried the same way.
-  cjd::detail::floor_carry_pass(t, width);
-  const bool negative = t[width - 1] < 0;
-  if (negative) {
-    cjd::detail::negate_limbs(t, 0, width);
-    cjd::detail::floor_carry_pass(t, width);
-  }
+  // Every limb of the value's sign, at most four digits, without a carry chain.
+  const bool negative = cjd::detail::resolve_sum_carries(t, width, opposite);
 
   // Longer than the working length: the top GM limbs, truncated toward zero.
   const int used = cjd::detail::limbs_in_use(t, width);
   const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
   p -= drop;
-  if (negative) cjd::detail::negate_limbs(a3->l, 0, n);
   a3->f_ = negative ? 1 : 0;
   a3->lew = used - drop;
   a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);

@@ -1,0 +1,49 @@
+// The carries of a sum of two limb strings, resolved without a carry chain.
+//
+// A sum or difference of two records is laid out on a grid of limbs, one value per limb: the
+// limbs of the two operands added (or subtracted) where they overlap. Each operand's limbs have
+// one sign and at most four digits, so a grid value lies within -19998 .. 19998, and within
+// -9999 .. 9999 when the two contributions have opposite signs. The kernel turns such a grid into
+// the limbs of its value: every limb of one sign, at most four digits, in place.
+//
+// Why no carry chain is needed: the sign of the value is the sign of the grid's top non-zero
+// limb (with one sign throughout that is plain; with opposite signs every lower limb is below
+// 10000 in magnitude, and sum(9999 * 10000^i, i < k) < 10000^k), so the magnitude u = |value| is
+// formed limb by limb (each value negated when the sign is negative), and its carries are those of
+// a sum of limbs in 0 .. 19999 with no limb receiving more than one carry:
+//   - limbs of one sign: u_i = |t_i| in 0 .. 19998;
+//   - opposite signs: u_i in -9999 .. 9999; adding 10000 to u_0 and 9999 to every higher limb of
+//     the padded grid adds exactly 10000^L (L the padded width) and puts every limb in 0 .. 19999;
+//     the carry out of the top is that 10000^L and is dropped.
+// A limb then passes a carry up when it generates one (u_i >= 10000) or when it propagates the
+// one it receives (u_i == 9999). With G and P those limbs' bit masks, the carries into the limbs
+// are ((G << 1) + P) ^ P, one addition of masks across as many 64-bit words as the grid needs:
+// each run of propagating limbs above a generating one is crossed by the binary carry of that
+// addition (G and P never share a bit).
+#ifndef CJD_KERNEL_SUMS_H
+#define CJD_KERNEL_SUMS_H
+
+#include <cstdint>
+
+#include "number/base.h"
+
+namespace cjd::detail {
+
+// Limbs of a sum's grid: two operands of at most GM + 1 limbs, at most GM + 1 apart, two limbs of
+// headroom; rounded up to whole vectors of sixteen limbs, which the kernels read and write
+// through. The grid's limbs from its width up to the padded width must be 0 when the kernel runs.
+constexpr int kSumGridLimbs = (3 * kRecordLimbs + 2 + 15) / 16 * 16;
+constexpr int sum_grid_padded_width(int width) {
+  return (width + 15) / 16 * 16;
+}
+
+// Resolves the carries of the grid t[0] .. t[width-1] (width >= 1, values as described above,
+// within -9999 .. 9999 when opposite_signs): afterwards t holds the limbs of the same value, every
+// one of them of the value's sign and at most four digits. Returns whether the value is negative.
+// The padded limbs up to sum_grid_padded_width(width) are overwritten. Runs the kernel path in use
+// (kernel/dispatch.h); every path gives the same limbs.
+bool resolve_sum_carries(std::int32_t* t, int width, bool opposite_signs);
+
+}  // namespace cjd::detail
+
+#endif  // CJD_KERNEL_SUMS_H
