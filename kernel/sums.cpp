@@ -1,16 +1,27 @@
-// The carry resolution of kernel/sums.h in three variants: plain C++, SSE2 (four limbs per vector,
-// the x86-64 baseline) and AVX-512 (sixteen limbs per vector, compiled for that function only and
-// run only where the processor offers it). All three follow the same steps:
+// The sums of kernel/sums.h in three variants: plain C++, SSE2 (four limbs per vector, the x86-64
+// baseline) and AVX-512 (sixteen limbs per vector, compiled for that function only and run only
+// where the processor offers it).
+//
+// The vector variants place the operands on the grid and then follow the same steps:
 //   1. the sign: the top non-zero limb of the grid;
-//   2. one pass: u_i = |value|'s per-limb value (negated when negative, biased when the signs are
-//      opposite), stored back, and the bit masks G (u_i >= 10000) and P (u_i == 9999);
+//   2. one pass: u_i, the magnitude's per-limb value (negated when the sum is negative, biased
+//      when the signs are opposite), stored back, and the bit masks G (u_i >= 10000) and
+//      P (u_i == 9999);
 //   3. the carries into every limb, C = ((G << 1) + P) ^ P over the mask words;
-//   4. one pass: u_i + c_i, less 10000 when it reaches 10000, with the value's sign.
+//   4. one pass: u_i + c_i, less 10000 when it reaches 10000, with the sum's sign.
+// They run over whole groups of sixteen limbs: the grid is cleared up to the next multiple of
+// sixteen, and the padded limbs, zero, take part as any zero limb above the sum (with the bias
+// they propagate the carry that ends as the dropped 10000^L).
+//
+// The plain variant, for processors without those vectors, knows the sign from step 1 too and
+// then carries in one serial pass, so that a negative sum needs no second pass either.
+//
 // Arithmetic on limbs wraps (unsigned scalars, vector lanes), so that a grid outside the contract
 // computes a wrong value but never overflows.
 #include "kernel/sums.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "kernel/dispatch.h"
 #include "kernel/limbs.h"
@@ -31,6 +42,14 @@ namespace {
 constexpr int kMaskWords = kSumGridLimbs / 64 + 1;
 constexpr std::int32_t kMaxLimb = kBase - 1;
 
+inline int padded_width(int width) {
+  return (width + 15) / 16 * 16;
+}
+
+inline std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 // The carries into the limbs from the generate and propagate masks of `words` 64-bit words (bit i
 // of word w stands for limb 64 w + i): ((G << 1) + P) ^ P as one multi-word addition. A carry
 // out of the top word is dropped: it is the 10000^L of the opposite-sign bias.
@@ -48,126 +67,195 @@ inline void carries_from_masks(const std::uint64_t* g, const std::uint64_t* p, s
   }
 }
 
-// Step 1: whether the value is negative, from the top non-zero limb.
+// Step 1: whether the grid's value is negative, from its top non-zero limb.
 inline bool grid_is_negative(const std::int32_t* t, int width) {
   const int used = limbs_in_use(t, width);
   return used > 0 && t[used - 1] < 0;
 }
 
-bool resolve_portable(std::int32_t* t, int width, bool opposite_signs) {
-  const bool negative = grid_is_negative(t, width);
-  // (v ^ s) - s is v when s is 0 and -v when s is all ones.
-  const std::uint32_t s = negative ? ~0u : 0u;
-  const std::uint32_t bias = opposite_signs ? static_cast<std::uint32_t>(kMaxLimb) : 0u;
-  std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  for (int i = 0; i < width; ++i) {
-    const std::uint32_t u =
-        ((static_cast<std::uint32_t>(t[i]) ^ s) - s) + bias + (i == 0 ? bias != 0 : 0u);
-    g[i >> 6] |= std::uint64_t{u >= static_cast<std::uint32_t>(kBase)} << (i & 63);
-    p[i >> 6] |= std::uint64_t{u == static_cast<std::uint32_t>(kMaxLimb)} << (i & 63);
-    t[i] = static_cast<std::int32_t>(u);
+// ---- Plain C++ ----------------------------------------------------------------------------------
+
+bool sum_portable(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                  bool opposite_signs, int width, std::int32_t* t) {
+  static_cast<void>(opposite_signs);
+  clear_limbs(t, 0, padded_width(width));
+  for (const GridOperand* o : {&a, &b}) {
+    const std::uint32_t flip = o->negate ? ~0u : 0u;  // (v ^ flip) - flip negates when set
+    for (int i = 0; i < o->len; ++i) {
+      const auto v = static_cast<std::int32_t>((static_cast<std::uint32_t>(o->l[i]) ^ flip) - flip);
+      t[o->offset + i] = wrapping_add(t[o->offset + i], v);
+    }
   }
-  const int words = (width + 63) / 64;
-  carries_from_masks(g, p, c, words);
+  t[0] = wrapping_add(t[0], sticky);
+  const bool negative = grid_is_negative(t, width);
+  // The magnitude's limbs lie in -9999 .. 19998, so with a carry of -1 .. 1 every value met lies
+  // in -10000 .. 19999 and passes one of -1, 0, 1 up. A sum's top limb never carries out.
+  const std::uint32_t s = negative ? ~0u : 0u;
+  std::int32_t carry = 0;
   for (int i = 0; i < width; ++i) {
-    std::uint32_t v =
-        static_cast<std::uint32_t>(t[i]) + static_cast<std::uint32_t>((c[i >> 6] >> (i & 63)) & 1u);
-    v -= v >= static_cast<std::uint32_t>(kBase) ? static_cast<std::uint32_t>(kBase) : 0u;
-    t[i] = static_cast<std::int32_t>((v ^ s) - s);
+    const auto v =
+        wrapping_add(static_cast<std::int32_t>((static_cast<std::uint32_t>(t[i]) ^ s) - s), carry);
+    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0);
+    const auto r = static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(carry * kBase);
+    t[i] = static_cast<std::int32_t>((r ^ s) - s);
   }
   return negative;
 }
 
+// ---- SSE2 ---------------------------------------------------------------------------------------
+
 #ifdef CJD_SUMS_SSE2
-bool resolve_sse2(std::int32_t* t, int width, bool opposite_signs) {
+// Lanes of 1 for the bits of a four-bit carry mask, lane i for bit i.
+alignas(16) const std::int32_t kCarryLanes[16][4] = {
+    {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0},
+    {0, 1, 1, 0}, {1, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1},
+    {0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}};
+
+inline __m128i load4(const std::int32_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store4(std::int32_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+// v, or -v when s is all ones.
+inline __m128i with_sign(__m128i v, __m128i s) {
+  return _mm_sub_epi32(_mm_xor_si128(v, s), s);
+}
+// Sixteen bits, one per limb, from the comparison results of four vectors.
+inline std::uint64_t mask16(__m128i c0, __m128i c1, __m128i c2, __m128i c3) {
+  const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
+}
+
+// Adds an operand's limbs into the grid, four at a time and the last ones singly.
+inline void place_sse2(const GridOperand& o, std::int32_t* t) {
+  const __m128i flip = _mm_set1_epi32(o.negate ? -1 : 0);
+  std::int32_t* at = t + o.offset;
+  int i = 0;
+  for (; i + 4 <= o.len; i += 4) {
+    store4(at + i, _mm_add_epi32(load4(at + i), with_sign(load4(o.l + i), flip)));
+  }
+  const auto f = static_cast<std::uint32_t>(o.negate ? ~0u : 0u);
+  for (; i < o.len; ++i)
+    at[i] = wrapping_add(at[i],
+                         static_cast<std::int32_t>((static_cast<std::uint32_t>(o.l[i]) ^ f) - f));
+}
+
+bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite_signs,
+              int width, std::int32_t* t) {
+  const int padded = padded_width(width);
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < padded; i += 4) store4(t + i, zero);
+  place_sse2(a, t);
+  place_sse2(b, t);
+  t[0] = wrapping_add(t[0], sticky);
+
   const bool negative = grid_is_negative(t, width);
   const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
   const __m128i max_limb = _mm_set1_epi32(kMaxLimb);
   const __m128i base = _mm_set1_epi32(kBase);
   // The bias of opposite signs: 10000 for limb 0, 9999 above (kernel/sums.h).
-  const __m128i bias = opposite_signs ? max_limb : _mm_setzero_si128();
-  const __m128i bias0 =
-      opposite_signs ? _mm_setr_epi32(kBase, kMaxLimb, kMaxLimb, kMaxLimb) : _mm_setzero_si128();
-  const int vectors = (width + 3) / 4;
+  const __m128i bias = opposite_signs ? max_limb : zero;
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  for (int k = 0; k < vectors; ++k) {
-    __m128i* at = reinterpret_cast<__m128i*>(t + 4 * k);
-    __m128i u = _mm_sub_epi32(_mm_xor_si128(_mm_loadu_si128(at), s), s);
-    u = _mm_add_epi32(u, k == 0 ? bias0 : bias);
-    _mm_storeu_si128(at, u);
-    // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
-    const auto gk =
-        static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(u, max_limb))));
-    const auto pk =
-        static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(u, max_limb))));
-    g[k >> 4] |= gk << (4 * (k & 15));
-    p[k >> 4] |= pk << (4 * (k & 15));
+  t[0] = wrapping_add(t[0], negative ? -static_cast<std::int32_t>(opposite_signs)
+                                     : static_cast<std::int32_t>(opposite_signs));
+  for (int i = 0; i < padded; i += 16) {
+    __m128i u[4], gt[4], eq[4];
+    for (int j = 0; j < 4; ++j) {
+      u[j] = _mm_add_epi32(with_sign(load4(t + i + 4 * j), s), bias);
+      store4(t + i + 4 * j, u[j]);
+      // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
+      gt[j] = _mm_cmpgt_epi32(u[j], max_limb);
+      eq[j] = _mm_cmpeq_epi32(u[j], max_limb);
+    }
+    g[i >> 6] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (i & 63);
+    p[i >> 6] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (i & 63);
   }
-  carries_from_masks(g, p, c, (vectors + 15) / 16);
-  const __m128i lane_bits = _mm_setr_epi32(1, 2, 4, 8);
-  for (int k = 0; k < vectors; ++k) {
-    __m128i* at = reinterpret_cast<__m128i*>(t + 4 * k);
-    const auto nibble = static_cast<int>((c[k >> 4] >> (4 * (k & 15))) & 15u);
-    // All ones in the lanes that receive a carry: subtracting it adds 1.
-    const __m128i carry =
-        _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(nibble), lane_bits), lane_bits);
-    __m128i v = _mm_sub_epi32(_mm_loadu_si128(at), carry);
+  carries_from_masks(g, p, c, (padded + 63) / 64);
+  for (int i = 0; i < padded; i += 4) {
+    const auto nibble = static_cast<unsigned>(c[i >> 6] >> (i & 63)) & 15u;
+    __m128i v = _mm_add_epi32(load4(t + i), load4(kCarryLanes[nibble]));
     v = _mm_sub_epi32(v, _mm_and_si128(_mm_cmpgt_epi32(v, max_limb), base));
-    _mm_storeu_si128(at, _mm_sub_epi32(_mm_xor_si128(v, s), s));
+    store4(t + i, with_sign(v, s));
   }
   return negative;
 }
 #endif
 
+// ---- AVX-512 ------------------------------------------------------------------------------------
+
 #ifdef CJD_SUMS_AVX512
-__attribute__((target("avx512f"))) bool resolve_avx512(std::int32_t* t, int width,
-                                                       bool opposite_signs) {
+#define CJD_AVX512 __attribute__((target("avx512f")))
+
+// Adds an operand's limbs into the grid, sixteen at a time, the last ones under a mask (masked
+// lanes are neither read nor written).
+CJD_AVX512 inline void place_avx512(const GridOperand& o, std::int32_t* t) {
+  const __m512i flip = _mm512_set1_epi32(o.negate ? -1 : 0);
+  std::int32_t* at = t + o.offset;
+  for (int i = 0; i < o.len; i += 16) {
+    const int left = o.len - i;
+    const auto m = static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+    const __m512i v = _mm512_maskz_loadu_epi32(m, o.l + i);
+    const __m512i sum = _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, at + i),
+                                         _mm512_sub_epi32(_mm512_xor_si512(v, flip), flip));
+    _mm512_mask_storeu_epi32(at + i, m, sum);
+  }
+}
+
+CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                           bool opposite_signs, int width, std::int32_t* t) {
+  const int padded = padded_width(width);
+  const __m512i zero = _mm512_setzero_si512();
+  for (int i = 0; i < padded; i += 16) _mm512_storeu_si512(t + i, zero);
+  place_avx512(a, t);
+  place_avx512(b, t);
+  t[0] = wrapping_add(t[0], sticky);
+
   const bool negative = grid_is_negative(t, width);
   const __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
   const __m512i max_limb = _mm512_set1_epi32(kMaxLimb);
   const __m512i base = _mm512_set1_epi32(kBase);
   const __m512i one = _mm512_set1_epi32(1);
-  const __m512i bias = opposite_signs ? max_limb : _mm512_setzero_si512();
-  // Limb 0 of the bias is 10000: one more than the others.
-  const __m512i bias0 = opposite_signs ? _mm512_mask_add_epi32(bias, 1, bias, one) : bias;
-  const int vectors = (width + 15) / 16;
+  const __m512i bias = opposite_signs ? max_limb : zero;
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  for (int k = 0; k < vectors; ++k) {
-    std::int32_t* at = t + 16 * k;
-    __m512i u = _mm512_sub_epi32(_mm512_xor_si512(_mm512_loadu_si512(at), s), s);
-    u = _mm512_add_epi32(u, k == 0 ? bias0 : bias);
-    _mm512_storeu_si512(at, u);
-    const __mmask16 gk = _mm512_cmpgt_epi32_mask(u, max_limb);
-    const __mmask16 pk = _mm512_cmpeq_epi32_mask(u, max_limb);
-    g[k >> 2] |= std::uint64_t{_cvtmask16_u32(gk)} << (16 * (k & 3));
-    p[k >> 2] |= std::uint64_t{_cvtmask16_u32(pk)} << (16 * (k & 3));
+  // Limb 0 of the bias is 10000: one more than the others, added before the sign is applied.
+  t[0] = wrapping_add(t[0], negative ? -static_cast<std::int32_t>(opposite_signs)
+                                     : static_cast<std::int32_t>(opposite_signs));
+  for (int i = 0; i < padded; i += 16) {
+    const __m512i u =
+        _mm512_add_epi32(_mm512_sub_epi32(_mm512_xor_si512(_mm512_loadu_si512(t + i), s), s), bias);
+    _mm512_storeu_si512(t + i, u);
+    g[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpgt_epi32_mask(u, max_limb))} << (i & 63);
+    p[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))} << (i & 63);
   }
-  carries_from_masks(g, p, c, (vectors + 3) / 4);
-  for (int k = 0; k < vectors; ++k) {
-    std::int32_t* at = t + 16 * k;
-    const auto carry = static_cast<__mmask16>(c[k >> 2] >> (16 * (k & 3)));
-    __m512i v = _mm512_mask_add_epi32(_mm512_loadu_si512(at), carry, _mm512_loadu_si512(at), one);
+  carries_from_masks(g, p, c, (padded + 63) / 64);
+  for (int i = 0; i < padded; i += 16) {
+    const auto carry = static_cast<__mmask16>(c[i >> 6] >> (i & 63));
+    const __m512i u = _mm512_loadu_si512(t + i);
+    __m512i v = _mm512_mask_add_epi32(u, carry, u, one);
     v = _mm512_mask_sub_epi32(v, _mm512_cmpgt_epi32_mask(v, max_limb), v, base);
-    _mm512_storeu_si512(at, _mm512_sub_epi32(_mm512_xor_si512(v, s), s));
+    _mm512_storeu_si512(t + i, _mm512_sub_epi32(_mm512_xor_si512(v, s), s));
   }
   return negative;
 }
+#undef CJD_AVX512
 #endif
 
 }  // namespace
 
-bool resolve_sum_carries(std::int32_t* t, int width, bool opposite_signs) {
+bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                 bool opposite_signs, int width, std::int32_t* t) {
   switch (kernel_path()) {
 #ifdef CJD_SUMS_AVX512
     case KernelPath::kAvx512:
-      return resolve_avx512(t, width, opposite_signs);
+      return sum_avx512(a, b, sticky, opposite_signs, width, t);
 #endif
 #ifdef CJD_SUMS_SSE2
     case KernelPath::kSse2:
-      return resolve_sse2(t, width, opposite_signs);
+      return sum_sse2(a, b, sticky, opposite_signs, width, t);
 #endif
     default:
-      return resolve_portable(t, width, opposite_signs);
+      return sum_portable(a, b, sticky, opposite_signs, width, t);
   }
 }
 

@@ -30,19 +30,29 @@
 namespace cjd::detail {
 
 // Limbs of a sum's grid: two operands of at most GM + 1 limbs, at most GM + 1 apart, two limbs of
-// headroom; rounded up to whole vectors of sixteen limbs, which the kernels read and write
-// through. The grid's limbs from its width up to the padded width must be 0 when the kernel runs.
+// headroom; rounded up to whole groups of sixteen limbs, which the vector kernels read and write
+// through.
 constexpr int kSumGridLimbs = (3 * kRecordLimbs + 2 + 15) / 16 * 16;
-constexpr int sum_grid_padded_width(int width) {
-  return (width + 15) / 16 * 16;
-}
 
-// Resolves the carries of the grid t[0] .. t[width-1] (width >= 1, values as described above,
-// within -9999 .. 9999 when opposite_signs): afterwards t holds the limbs of the same value, every
-// one of them of the value's sign and at most four digits. Returns whether the value is negative.
-// The padded limbs up to sum_grid_padded_width(width) are overwritten. Runs the kernel path in use
-// (kernel/dispatch.h); every path gives the same limbs.
-bool resolve_sum_carries(std::int32_t* t, int width, bool opposite_signs);
+// One operand on the grid: its limbs l[0] .. l[len-1] (one sign, at most four digits each) land
+// at positions offset .. offset + len - 1, negated when `negate`. len 0 leaves it out.
+struct GridOperand {
+  const std::int32_t* l;
+  int len;
+  int offset;
+  bool negate;
+};
+
+// The sum of a and b (and of `sticky`, a value of -1, 0 or 1 at position 0, where neither operand
+// lies) on the grid t[0] .. t[width-1] of a kSumGridLimbs-limb array: afterwards t holds the limbs
+// of the sum, every one of them of its sign and at most four digits, and 0 from width up to the
+// next multiple of sixteen. Returns whether the sum is negative. The operands must fit the grid
+// with the two top limbs free (offset + len <= width - 2 <= kSumGridLimbs - 2), not overlap t,
+// and have contributions of opposite signs exactly when opposite_signs says so (a sticky limb
+// counts as a contribution). Runs the kernel path in use (kernel/dispatch.h); every path gives the
+// same limbs.
+bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                 bool opposite_signs, int width, std::int32_t* t);
 
 }  // namespace cjd::detail
 

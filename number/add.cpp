@@ -83,28 +83,14 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
 
   // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi). Aligned operands have
   // limbs of one sign with at most four digits, so every grid value stays within +-19998, and
-  // within +-9999 when the contributions have opposite signs. The grid is cleared up to whole
-  // vectors, which the kernel reads through.
+  // within +-9999 when the contributions have opposite signs (kernel/sums.h).
   const int hi = std::max(off1 < 0 ? 0 : off1 + len1, off2 < 0 ? 0 : off2 + len2);
   const int width = hi + 2;
   alignas(64) std::int32_t t[kSumGridLimbs];
-  cjd::detail::clear_limbs(t, 0, sum_grid_padded_width(width));
-  if (off1 >= 0) {
-    for (int i = 0; i < len1; ++i) t[off1 + i] = x->l[i];
-  }
-  if (off2 >= 0) {
-    // Wrapping arithmetic: a record outside the contract gives a wrong grid, never an overflow.
-    const std::uint32_t flip = subtract ? ~0u : 0u;  // (v ^ flip) - flip negates when subtracting
-    for (int i = 0; i < len2; ++i) {
-      const std::uint32_t v = (static_cast<std::uint32_t>(y->l[i]) ^ flip) - flip;
-      t[off2 + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t[off2 + i]) + v);
-    }
-  }
-  t[0] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t[0]) +
-                                   static_cast<std::uint32_t>(sticky));
-
-  // Every limb of the value's sign, at most four digits, without a carry chain.
-  const bool negative = cjd::detail::resolve_sum_carries(t, width, opposite);
+  const GridOperand first{x->l, off1 < 0 ? 0 : len1, off1 < 0 ? 0 : off1, false};
+  const GridOperand second{y->l, off2 < 0 ? 0 : len2, off2 < 0 ? 0 : off2, subtract};
+  // Every limb of the sum's sign, at most four digits, without a carry chain.
+  const bool negative = cjd::detail::sum_on_grid(first, second, sticky, opposite, width, t);
 
   // Longer than the working length: the top GM limbs, truncated toward zero.
   const int used = cjd::detail::limbs_in_use(t, width);
