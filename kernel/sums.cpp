@@ -127,28 +127,58 @@ inline std::uint64_t mask16(__m128i c0, __m128i c1, __m128i c2, __m128i c3) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 }
 
-// Adds an operand's limbs into the grid, four at a time and the last ones singly.
-inline void place_sse2(const GridOperand& o, std::int32_t* t) {
+// The operand's limbs l[4k] .. l[4k+3] as one vector, lanes at or above len as 0 (they are read:
+// the operand's limb array holds whole groups of four up to len, as a record's 100 limbs do).
+inline __m128i chunk4(const GridOperand& o, int k) {
+  const int left = o.len - 4 * k;
+  if (k < 0 || left <= 0) return _mm_setzero_si128();
+  const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(left), _mm_setr_epi32(0, 1, 2, 3));
+  return _mm_and_si128(load4(o.l + 4 * k), keep);
+}
+
+// Lays the operand (negated when it says so) on the grid's whole vectors t[0] .. t[padded-1],
+// storing (add false) or adding (add true) each vector once, in place: the grid's vector at 4g
+// takes lanes R .. 3 of the operand's chunk k and lanes 0 .. R-1 of chunk k + 1, where
+// 4k + R = 4g - offset. The shift is a constant of the loop, so that SSE2's byte shifts serve.
+template <int R>
+void place_sse2(const GridOperand& o, std::int32_t* t, int padded, bool add) {
   const __m128i flip = _mm_set1_epi32(o.negate ? -1 : 0);
-  std::int32_t* at = t + o.offset;
-  int i = 0;
-  for (; i + 4 <= o.len; i += 4) {
-    store4(at + i, _mm_add_epi32(load4(at + i), with_sign(load4(o.l + i), flip)));
+  const int k0 = -((o.offset + 3) / 4);  // 4 k0 + R = -offset
+  __m128i low = chunk4(o, k0);
+  for (int g = 0; 4 * g < padded; ++g) {
+    const __m128i high = chunk4(o, k0 + g + 1);
+    __m128i v = low;
+    if (R != 0) {
+      v = _mm_or_si128(_mm_srli_si128(low, 4 * (R % 4)), _mm_slli_si128(high, 4 * ((4 - R) % 4)));
+    }
+    v = with_sign(v, flip);
+    if (add) v = _mm_add_epi32(v, load4(t + 4 * g));
+    store4(t + 4 * g, v);
+    low = high;
   }
-  const auto f = static_cast<std::uint32_t>(o.negate ? ~0u : 0u);
-  for (; i < o.len; ++i)
-    at[i] = wrapping_add(at[i],
-                         static_cast<std::int32_t>((static_cast<std::uint32_t>(o.l[i]) ^ f) - f));
+}
+
+inline void place_sse2(const GridOperand& o, std::int32_t* t, int padded, bool add) {
+  switch ((4 - o.offset % 4) % 4) {
+    case 0:
+      return place_sse2<0>(o, t, padded, add);
+    case 1:
+      return place_sse2<1>(o, t, padded, add);
+    case 2:
+      return place_sse2<2>(o, t, padded, add);
+    default:
+      return place_sse2<3>(o, t, padded, add);
+  }
 }
 
 bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite_signs,
               int width, std::int32_t* t) {
   const int padded = padded_width(width);
   const __m128i zero = _mm_setzero_si128();
-  for (int i = 0; i < padded; i += 4) store4(t + i, zero);
-  place_sse2(a, t);
-  place_sse2(b, t);
-  t[0] = wrapping_add(t[0], sticky);
+  // Whole vectors only: a load that spans two earlier stores, or a narrower one, waits for them.
+  place_sse2(a, t, padded, false);
+  place_sse2(b, t, padded, true);
+  store4(t, _mm_add_epi32(load4(t), _mm_setr_epi32(sticky, 0, 0, 0)));
 
   const bool negative = grid_is_negative(t, width);
   const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
@@ -156,13 +186,14 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   const __m128i base = _mm_set1_epi32(kBase);
   // The bias of opposite signs: 10000 for limb 0, 9999 above (kernel/sums.h).
   const __m128i bias = opposite_signs ? max_limb : zero;
+  // Limb 0 of the bias is 10000, one more than the others.
+  const __m128i bias0 =
+      _mm_add_epi32(bias, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0));
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  t[0] = wrapping_add(t[0], negative ? -static_cast<std::int32_t>(opposite_signs)
-                                     : static_cast<std::int32_t>(opposite_signs));
   for (int i = 0; i < padded; i += 16) {
     __m128i u[4], gt[4], eq[4];
     for (int j = 0; j < 4; ++j) {
-      u[j] = _mm_add_epi32(with_sign(load4(t + i + 4 * j), s), bias);
+      u[j] = _mm_add_epi32(with_sign(load4(t + i + 4 * j), s), i + j == 0 ? bias0 : bias);
       store4(t + i + 4 * j, u[j]);
       // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
       gt[j] = _mm_cmpgt_epi32(u[j], max_limb);
@@ -187,29 +218,51 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
 #ifdef CJD_SUMS_AVX512
 #define CJD_AVX512 __attribute__((target("avx512f")))
 
-// Adds an operand's limbs into the grid, sixteen at a time, the last ones under a mask (masked
-// lanes are neither read nor written).
-CJD_AVX512 inline void place_avx512(const GridOperand& o, std::int32_t* t) {
-  const __m512i flip = _mm512_set1_epi32(o.negate ? -1 : 0);
-  std::int32_t* at = t + o.offset;
-  for (int i = 0; i < o.len; i += 16) {
-    const int left = o.len - i;
-    const auto m = static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
-    const __m512i v = _mm512_maskz_loadu_epi32(m, o.l + i);
-    const __m512i sum = _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, at + i),
-                                         _mm512_sub_epi32(_mm512_xor_si512(v, flip), flip));
-    _mm512_mask_storeu_epi32(at + i, m, sum);
-  }
+// The operand's limbs l[16k] .. l[16k+15] as one vector, lanes at or above len as 0 (masked lanes
+// are not read).
+CJD_AVX512 inline __m512i chunk16(const GridOperand& o, int k) {
+  const int left = o.len - 16 * k;
+  if (k < 0 || left <= 0) return _mm512_setzero_si512();
+  const auto m = static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+  return _mm512_maskz_loadu_epi32(m, o.l + 16 * k);
 }
+
+// The operand's (signed) vectors on the grid, as place_sse2 with sixteen lanes: the grid's vector
+// at 16g takes lanes R .. 15 of chunk k and 0 .. R-1 of chunk k + 1, 16k + R = 16g - offset, one
+// two-source permutation with the indices R .. R + 15.
+struct Avx512Placer {
+  const GridOperand& o;
+  __m512i flip, index, low;
+  int k0;
+  CJD_AVX512 explicit Avx512Placer(const GridOperand& operand) : o(operand) {
+    k0 = -((o.offset + 15) / 16);
+    flip = _mm512_set1_epi32(o.negate ? -1 : 0);
+    index =
+        _mm512_add_epi32(_mm512_set1_epi32(-o.offset - 16 * k0),
+                         _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    low = chunk16(o, k0);
+  }
+  // The vector at 16g, for g = 0, 1, 2, ... in turn.
+  CJD_AVX512 __m512i next(int g) {
+    const __m512i high = chunk16(o, k0 + g + 1);
+    const __m512i v = _mm512_permutex2var_epi32(low, index, high);
+    low = high;
+    return _mm512_sub_epi32(_mm512_xor_si512(v, flip), flip);
+  }
+};
 
 CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
                            bool opposite_signs, int width, std::int32_t* t) {
   const int padded = padded_width(width);
   const __m512i zero = _mm512_setzero_si512();
-  for (int i = 0; i < padded; i += 16) _mm512_storeu_si512(t + i, zero);
-  place_avx512(a, t);
-  place_avx512(b, t);
-  t[0] = wrapping_add(t[0], sticky);
+  // Both operands placed in registers and each grid vector stored once: a load that spans an
+  // earlier masked or narrower store waits for it.
+  Avx512Placer pa(a), pb(b);
+  for (int i = 0; i < padded; i += 16) {
+    __m512i v = _mm512_add_epi32(pa.next(i / 16), pb.next(i / 16));
+    if (i == 0) v = _mm512_add_epi32(v, _mm512_maskz_set1_epi32(1, sticky));
+    _mm512_storeu_si512(t + i, v);
+  }
 
   const bool negative = grid_is_negative(t, width);
   const __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
