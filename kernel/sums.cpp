@@ -67,6 +67,13 @@ inline void carries_from_masks(const std::uint64_t* g, const std::uint64_t* p, s
   }
 }
 
+// The index of the highest set bit of a non-zero mask of at most sixteen bits.
+inline int highest_bit(unsigned mask) {
+  int k = 15;
+  while ((mask >> k) == 0) --k;
+  return k;
+}
+
 // Step 1: whether the grid's value is negative, from its top non-zero limb.
 inline bool grid_is_negative(const std::int32_t* t, int width) {
   const int used = limbs_in_use(t, width);
@@ -76,7 +83,7 @@ inline bool grid_is_negative(const std::int32_t* t, int width) {
 // ---- Plain C++ ----------------------------------------------------------------------------------
 
 bool sum_portable(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                  bool opposite_signs, int width, std::int32_t* t) {
+                  bool opposite_signs, int width, std::int32_t* t, int* used) {
   static_cast<void>(opposite_signs);
   clear_limbs(t, 0, padded_width(width));
   for (const GridOperand* o : {&a, &b}) {
@@ -99,6 +106,7 @@ bool sum_portable(const GridOperand& a, const GridOperand& b, std::int32_t stick
     const auto r = static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(carry * kBase);
     t[i] = static_cast<std::int32_t>((r ^ s) - s);
   }
+  *used = limbs_in_use(t, width);
   return negative;
 }
 
@@ -140,12 +148,14 @@ inline __m128i chunk4(const GridOperand& o, int k) {
 // storing (add false) or adding (add true) each vector once, in place: the grid's vector at 4g
 // takes lanes R .. 3 of the operand's chunk k and lanes 0 .. R-1 of chunk k + 1, where
 // 4k + R = 4g - offset. The shift is a constant of the loop, so that SSE2's byte shifts serve.
+// Returns the index of the highest vector left non-zero, -1 when none.
 template <int R>
-void place_sse2(const GridOperand& o, std::int32_t* t, int padded, bool add) {
+int place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
   const __m128i flip = _mm_set1_epi32(o.negate ? -1 : 0);
   const int k0 = -((o.offset + 3) / 4);  // 4 k0 + R = -offset
   __m128i low = chunk4(o, k0);
-  for (int g = 0; 4 * g < padded; ++g) {
+  int top = -1;
+  for (int g = 0; g < vectors; ++g) {
     const __m128i high = chunk4(o, k0 + g + 1);
     __m128i v = low;
     if (R != 0) {
@@ -154,60 +164,74 @@ void place_sse2(const GridOperand& o, std::int32_t* t, int padded, bool add) {
     v = with_sign(v, flip);
     if (add) v = _mm_add_epi32(v, load4(t + 4 * g));
     store4(t + 4 * g, v);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF) top = g;
     low = high;
   }
+  return top;
 }
 
-inline void place_sse2(const GridOperand& o, std::int32_t* t, int padded, bool add) {
+inline int place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
   switch ((4 - o.offset % 4) % 4) {
     case 0:
-      return place_sse2<0>(o, t, padded, add);
+      return place_sse2<0>(o, t, vectors, add);
     case 1:
-      return place_sse2<1>(o, t, padded, add);
+      return place_sse2<1>(o, t, vectors, add);
     case 2:
-      return place_sse2<2>(o, t, padded, add);
+      return place_sse2<2>(o, t, vectors, add);
     default:
-      return place_sse2<3>(o, t, padded, add);
+      return place_sse2<3>(o, t, vectors, add);
   }
 }
 
 bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite_signs,
-              int width, std::int32_t* t) {
-  const int padded = padded_width(width);
+              int width, std::int32_t* t, int* used) {
+  const int vectors = (width + 3) / 4;
   const __m128i zero = _mm_setzero_si128();
   // Whole vectors only: a load that spans two earlier stores, or a narrower one, waits for them.
-  place_sse2(a, t, padded, false);
-  place_sse2(b, t, padded, true);
+  place_sse2(a, t, vectors, false);
+  int top = place_sse2(b, t, vectors, true);
   store4(t, _mm_add_epi32(load4(t), _mm_setr_epi32(sticky, 0, 0, 0)));
+  if (top < 0 && sticky != 0) top = 0;
 
-  const bool negative = grid_is_negative(t, width);
+  // Step 1, from the top vector that is not zero.
+  const bool negative = top >= 0 && grid_is_negative(t + 4 * top, 4);
   const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
   const __m128i max_limb = _mm_set1_epi32(kMaxLimb);
   const __m128i base = _mm_set1_epi32(kBase);
-  // The bias of opposite signs: 10000 for limb 0, 9999 above (kernel/sums.h).
+  // The bias of opposite signs: 10000 for limb 0, 9999 above (kernel/sums.h), over the vectors
+  // in use; the carry out of the top one is the dropped 10000^L.
   const __m128i bias = opposite_signs ? max_limb : zero;
-  // Limb 0 of the bias is 10000, one more than the others.
   const __m128i bias0 =
       _mm_add_epi32(bias, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0));
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  for (int i = 0; i < padded; i += 16) {
-    __m128i u[4], gt[4], eq[4];
+  for (int k = 0; k < vectors; k += 4) {
+    // Four vectors give sixteen mask bits; those past the grid count as zero.
+    __m128i gt[4], eq[4];
     for (int j = 0; j < 4; ++j) {
-      u[j] = _mm_add_epi32(with_sign(load4(t + i + 4 * j), s), i + j == 0 ? bias0 : bias);
-      store4(t + i + 4 * j, u[j]);
-      // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
-      gt[j] = _mm_cmpgt_epi32(u[j], max_limb);
-      eq[j] = _mm_cmpeq_epi32(u[j], max_limb);
+      gt[j] = eq[j] = zero;
+      if (k + j < vectors) {
+        std::int32_t* at = t + 4 * (k + j);
+        const __m128i u = _mm_add_epi32(with_sign(load4(at), s), k + j == 0 ? bias0 : bias);
+        store4(at, u);
+        // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
+        gt[j] = _mm_cmpgt_epi32(u, max_limb);
+        eq[j] = _mm_cmpeq_epi32(u, max_limb);
+      }
     }
-    g[i >> 6] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (i & 63);
-    p[i >> 6] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (i & 63);
+    g[k >> 4] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (4 * (k & 15));
+    p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
   }
-  carries_from_masks(g, p, c, (padded + 63) / 64);
-  for (int i = 0; i < padded; i += 4) {
-    const auto nibble = static_cast<unsigned>(c[i >> 6] >> (i & 63)) & 15u;
-    __m128i v = _mm_add_epi32(load4(t + i), load4(kCarryLanes[nibble]));
+  carries_from_masks(g, p, c, (vectors + 15) / 16);
+  *used = 0;
+  for (int k = 0; k < vectors; ++k) {
+    std::int32_t* at = t + 4 * k;
+    const auto nibble = static_cast<unsigned>(c[k >> 4] >> (4 * (k & 15))) & 15u;
+    __m128i v = _mm_add_epi32(load4(at), load4(kCarryLanes[nibble]));
     v = _mm_sub_epi32(v, _mm_and_si128(_mm_cmpgt_epi32(v, max_limb), base));
-    store4(t + i, with_sign(v, s));
+    store4(at, with_sign(v, s));
+    const unsigned nonzero =
+        ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)))) & 15u;
+    if (nonzero != 0) *used = 4 * k + highest_bit(nonzero) + 1;
   }
   return negative;
 }
@@ -252,19 +276,23 @@ struct Avx512Placer {
 };
 
 CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                           bool opposite_signs, int width, std::int32_t* t) {
+                           bool opposite_signs, int width, std::int32_t* t, int* used) {
   const int padded = padded_width(width);
   const __m512i zero = _mm512_setzero_si512();
   // Both operands placed in registers and each grid vector stored once: a load that spans an
   // earlier masked or narrower store waits for it.
   Avx512Placer pa(a), pb(b);
+  int top = -1;
   for (int i = 0; i < padded; i += 16) {
     __m512i v = _mm512_add_epi32(pa.next(i / 16), pb.next(i / 16));
     if (i == 0) v = _mm512_add_epi32(v, _mm512_maskz_set1_epi32(1, sticky));
     _mm512_storeu_si512(t + i, v);
+    const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
+    if (nonzero != 0) top = i + highest_bit(nonzero);
   }
 
-  const bool negative = grid_is_negative(t, width);
+  // Step 1, from the top limb that is not zero.
+  const bool negative = top >= 0 && t[top] < 0;
   const __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
   const __m512i max_limb = _mm512_set1_epi32(kMaxLimb);
   const __m512i base = _mm512_set1_epi32(kBase);
@@ -282,12 +310,15 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
     p[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))} << (i & 63);
   }
   carries_from_masks(g, p, c, (padded + 63) / 64);
+  *used = 0;
   for (int i = 0; i < padded; i += 16) {
     const auto carry = static_cast<__mmask16>(c[i >> 6] >> (i & 63));
     const __m512i u = _mm512_loadu_si512(t + i);
     __m512i v = _mm512_mask_add_epi32(u, carry, u, one);
     v = _mm512_mask_sub_epi32(v, _mm512_cmpgt_epi32_mask(v, max_limb), v, base);
     _mm512_storeu_si512(t + i, _mm512_sub_epi32(_mm512_xor_si512(v, s), s));
+    const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
+    if (nonzero != 0) *used = i + highest_bit(nonzero) + 1;
   }
   return negative;
 }
@@ -297,18 +328,18 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
 }  // namespace
 
 bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                 bool opposite_signs, int width, std::int32_t* t) {
+                 bool opposite_signs, int width, std::int32_t* t, int* used) {
   switch (kernel_path()) {
 #ifdef CJD_SUMS_AVX512
     case KernelPath::kAvx512:
-      return sum_avx512(a, b, sticky, opposite_signs, width, t);
+      return sum_avx512(a, b, sticky, opposite_signs, width, t, used);
 #endif
 #ifdef CJD_SUMS_SSE2
     case KernelPath::kSse2:
-      return sum_sse2(a, b, sticky, opposite_signs, width, t);
+      return sum_sse2(a, b, sticky, opposite_signs, width, t, used);
 #endif
     default:
-      return sum_portable(a, b, sticky, opposite_signs, width, t);
+      return sum_portable(a, b, sticky, opposite_signs, width, t, used);
   }
 }
 

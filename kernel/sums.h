@@ -45,14 +45,16 @@ struct GridOperand {
 
 // The sum of a and b (and of `sticky`, a value of -1, 0 or 1 at position 0, where neither operand
 // lies) on the grid t[0] .. t[width-1] of a kSumGridLimbs-limb array: afterwards t holds the limbs
-// of the sum, every one of them of its sign and at most four digits, and 0 from width up to the
-// next multiple of sixteen. Returns whether the sum is negative. The operands must fit the grid
-// with the two top limbs free (offset + len <= width - 2 <= kSumGridLimbs - 2), not overlap t,
-// and have contributions of opposite signs exactly when opposite_signs says so (a sticky limb
-// counts as a contribution). Runs the kernel path in use (kernel/dispatch.h); every path gives the
-// same limbs.
+// of the sum, every one of them of its sign and at most four digits, and *used the limbs in use
+// (the highest non-zero limb's index + 1, 0 for zero); limbs from width up to the next multiple
+// of sixteen may have been written. Returns whether the sum is negative. The operands' limb arrays
+// are read in whole groups of four from l[0] up to len (a record's 100 limbs are). The operands
+// must fit the grid with the two top limbs free (offset + len <= width - 2 <= kSumGridLimbs - 2),
+// not overlap t, and have contributions of opposite signs exactly when opposite_signs says so (a
+// sticky limb counts as a contribution). Runs the kernel path in use (kernel/dispatch.h); every
+// path gives the same limbs.
 bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                 bool opposite_signs, int width, std::int32_t* t);
+                 bool opposite_signs, int width, std::int32_t* t, int* used);
 
 }  // namespace cjd::detail
 

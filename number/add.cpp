@@ -90,10 +90,10 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   const GridOperand first{x->l, off1 < 0 ? 0 : len1, off1 < 0 ? 0 : off1, false};
   const GridOperand second{y->l, off2 < 0 ? 0 : len2, off2 < 0 ? 0 : off2, subtract};
   // Every limb of the sum's sign, at most four digits, without a carry chain.
-  const bool negative = cjd::detail::sum_on_grid(first, second, sticky, opposite, width, t);
+  int used = 0;
+  const bool negative = cjd::detail::sum_on_grid(first, second, sticky, opposite, width, t, &used);
 
   // Longer than the working length: the top GM limbs, truncated toward zero.
-  const int used = cjd::detail::limbs_in_use(t, width);
   const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
   p -= drop;
   a3->f_ = negative ? 1 : 0;
