@@ -69,9 +69,13 @@ inline void carries_from_masks(const std::uint64_t* g, const std::uint64_t* p, s
 
 // The index of the highest set bit of a non-zero mask of at most sixteen bits.
 inline int highest_bit(unsigned mask) {
+#if defined(__GNUC__)
+  return 31 - __builtin_clz(mask);
+#else
   int k = 15;
   while ((mask >> k) == 0) --k;
   return k;
+#endif
 }
 
 // Step 1: whether the grid's value is negative, from its top non-zero limb.
@@ -140,6 +144,7 @@ inline std::uint64_t mask16(__m128i c0, __m128i c1, __m128i c2, __m128i c3) {
 inline __m128i chunk4(const GridOperand& o, int k) {
   const int left = o.len - 4 * k;
   if (k < 0 || left <= 0) return _mm_setzero_si128();
+  if (left >= 4) return load4(o.l + 4 * k);
   const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(left), _mm_setr_epi32(0, 1, 2, 3));
   return _mm_and_si128(load4(o.l + 4 * k), keep);
 }
@@ -222,7 +227,8 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
     p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
   }
   carries_from_masks(g, p, c, (vectors + 15) / 16);
-  *used = 0;
+  int top_vector = -1;
+  unsigned top_mask = 0;
   for (int k = 0; k < vectors; ++k) {
     std::int32_t* at = t + 4 * k;
     const auto nibble = static_cast<unsigned>(c[k >> 4] >> (4 * (k & 15))) & 15u;
@@ -231,8 +237,12 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
     store4(at, with_sign(v, s));
     const unsigned nonzero =
         ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)))) & 15u;
-    if (nonzero != 0) *used = 4 * k + highest_bit(nonzero) + 1;
+    if (nonzero != 0) {
+      top_vector = k;
+      top_mask = nonzero;
+    }
   }
+  *used = top_vector < 0 ? 0 : 4 * top_vector + highest_bit(top_mask) + 1;
   return negative;
 }
 #endif
@@ -283,13 +293,18 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
   // earlier masked or narrower store waits for it.
   Avx512Placer pa(a), pb(b);
   int top = -1;
+  unsigned top_mask = 0;
   for (int i = 0; i < padded; i += 16) {
     __m512i v = _mm512_add_epi32(pa.next(i / 16), pb.next(i / 16));
     if (i == 0) v = _mm512_add_epi32(v, _mm512_maskz_set1_epi32(1, sticky));
     _mm512_storeu_si512(t + i, v);
     const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
-    if (nonzero != 0) top = i + highest_bit(nonzero);
+    if (nonzero != 0) {
+      top = i;
+      top_mask = nonzero;
+    }
   }
+  if (top >= 0) top += highest_bit(top_mask);
 
   // Step 1, from the top limb that is not zero.
   const bool negative = top >= 0 && t[top] < 0;
@@ -298,19 +313,20 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
   const __m512i base = _mm512_set1_epi32(kBase);
   const __m512i one = _mm512_set1_epi32(1);
   const __m512i bias = opposite_signs ? max_limb : zero;
+  // Limb 0 of the bias is 10000, one more than the others.
+  const __m512i bias0 =
+      _mm512_mask_add_epi32(bias, static_cast<__mmask16>(opposite_signs ? 1 : 0), bias, one);
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  // Limb 0 of the bias is 10000: one more than the others, added before the sign is applied.
-  t[0] = wrapping_add(t[0], negative ? -static_cast<std::int32_t>(opposite_signs)
-                                     : static_cast<std::int32_t>(opposite_signs));
   for (int i = 0; i < padded; i += 16) {
-    const __m512i u =
-        _mm512_add_epi32(_mm512_sub_epi32(_mm512_xor_si512(_mm512_loadu_si512(t + i), s), s), bias);
+    const __m512i u = _mm512_add_epi32(
+        _mm512_sub_epi32(_mm512_xor_si512(_mm512_loadu_si512(t + i), s), s), i == 0 ? bias0 : bias);
     _mm512_storeu_si512(t + i, u);
     g[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpgt_epi32_mask(u, max_limb))} << (i & 63);
     p[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))} << (i & 63);
   }
   carries_from_masks(g, p, c, (padded + 63) / 64);
-  *used = 0;
+  int top_vector = -1;
+  top_mask = 0;
   for (int i = 0; i < padded; i += 16) {
     const auto carry = static_cast<__mmask16>(c[i >> 6] >> (i & 63));
     const __m512i u = _mm512_loadu_si512(t + i);
@@ -318,8 +334,12 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
     v = _mm512_mask_sub_epi32(v, _mm512_cmpgt_epi32_mask(v, max_limb), v, base);
     _mm512_storeu_si512(t + i, _mm512_sub_epi32(_mm512_xor_si512(v, s), s));
     const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
-    if (nonzero != 0) *used = i + highest_bit(nonzero) + 1;
+    if (nonzero != 0) {
+      top_vector = i;
+      top_mask = nonzero;
+    }
   }
+  *used = top_vector < 0 ? 0 : top_vector + highest_bit(top_mask) + 1;
   return negative;
 }
 #undef CJD_AVX512
