@@ -149,22 +149,6 @@ inline void carry_pass(Limb* l, int from, int to) {
   }
 }
 
-// Floored carry pass over t[0] .. t[width-2] into t[width-1]: every limb but the top ends in
-// 0 .. 9999, and a negative top then means a negative value. The limbs must lie within
-// -19998 .. 19998 (a sum or difference of two limbs of at most four digits), so that with the
-// incoming carry every value met lies in -19999 .. 19999 and its floored quotient, one of -2 .. 1,
-// is found by comparisons.
-inline void floor_carry_pass(std::int32_t* t, int width) {
-  std::int32_t carry = 0;
-  for (int i = 0; i + 1 < width; ++i) {
-    const std::int32_t v = t[i] + carry;
-    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0) -
-            static_cast<std::int32_t>(v < -kBase);
-    t[i] = v - carry * kBase;
-  }
-  t[width - 1] += carry;
-}
-
 // ---- Whole ranges -----------------------------------------------------------------------------
 
 // Sets l[from] .. l[to-1] to 0.

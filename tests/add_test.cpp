@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "kernel/dispatch.h"
+#include "kernel/limbs.h"
 #include "oracle/generator.h"
+#include "oracle/serial_sum.h"
 #include "support.h"
 
 namespace {
@@ -521,6 +525,216 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
       }
     }
   }
+}
+
+// ---- Every kernel path against the oracle of record ---------------------------------------
+
+using cjd::detail::KernelPath;
+
+// The kernel paths this machine runs (kernel/dispatch.h), the portable one first.
+std::vector<KernelPath> OfferedPaths() {
+  std::vector<KernelPath> paths;
+  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
+    const auto path = static_cast<KernelPath>(i);
+    if (cjd::detail::kernel_path_available(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+// Forces a kernel path for a scope and restores the one in use before.
+class PathScope {
+ public:
+  explicit PathScope(KernelPath path) : saved_(cjd::detail::kernel_path()) {
+    EXPECT_TRUE(cjd::detail::force_kernel_path(path)) << cjd::detail::kernel_path_name(path);
+  }
+  ~PathScope() { cjd::detail::force_kernel_path(saved_); }
+  PathScope(const PathScope&) = delete;
+  PathScope& operator=(const PathScope&) = delete;
+
+ private:
+  KernelPath saved_;
+};
+
+// What the oracle of record gives for x op y at the current GM: both operands aligned as the
+// library aligns them (the alignment is not what this compares), then the old kernel.
+CJD SerialWant(const CJD& x, const CJD& y, bool subtract, bool same_record) {
+  const int n = oracle::WorkingLength();
+  CJD a = x, b = y, scratch1, scratch2;
+  const CJD* ax = cjd::detail::align_operand(&a, n, &scratch1);
+  const CJD* ay = same_record ? ax : cjd::detail::align_operand(&b, n, &scratch2);
+  CJD want = oracle::MagicRecord();
+  oracle::SerialSum(*ax, *ay, subtract, n, &want);
+  return want;
+}
+
+// x with every limb below gm of magnitude 9999 (same sign, same exponent of the leading digit).
+CJD AllNines(CJD x, int gm) {
+  const int lew = std::min<int>(x.lew, gm);
+  for (int i = 0; i < lew; ++i) x.l[i] = x.f_ ? -9999 : 9999;
+  if (lew > 0) x.le10 = 4 * lew;
+  return x;
+}
+
+// A unit in the lowest digit place of x, of either sign: against a record of 9999 limbs, the
+// carry or borrow that runs through every limb.
+CJD LowestUnit(oracle::Choices& c, const CJD& x) {
+  const auto low = static_cast<std::int32_t>(std::int64_t{x.mi} - x.le10 + 1);
+  return c.Percent(50) ? Rec(0, {1}, low, 1, 1) : Rec(1, {-1}, low, 1, 1);
+}
+
+// Operand pairs of the shapes that matter to the kernel, chosen by `shape`.
+struct Pair {
+  CJD x, y;
+};
+constexpr int kPairShapes = 8;
+Pair RandomPair(oracle::Choices& c, int gm, int shape) {
+  const CJD x = RandomRecord(c, gm, static_cast<std::int32_t>(c.Between(-60, 60)));
+  switch (shape) {
+    case 0:  // near, about GM limbs apart, very far, the same value: RandomRecord's partners
+      return {x, Partner(c, gm, x)};
+    case 1: {  // full-length records a few digits apart: aligned forms of GM + 1 limbs
+      oracle::RecordOptions o = oracle::TestRecords(gm, x.mi, 6);
+      o.garbage_above = true;
+      return {x, oracle::RandomRecord(c, o)};
+    }
+    case 2: {  // all 9999 limbs and a unit in the lowest place: the longest carry or borrow
+      const CJD nines = AllNines(x, gm);
+      const CJD unit = LowestUnit(c, nines);
+      return c.Percent(50) ? Pair{nines, unit} : Pair{unit, nines};
+    }
+    case 3: {  // all 9999 limbs on both sides, either sign
+      const CJD y =
+          AllNines(RandomRecord(c, gm, static_cast<std::int32_t>(x.mi + c.Between(-8, 8))), gm);
+      return {AllNines(x, gm), y};
+    }
+    case 4: {  // equal but for the lowest limb: a difference of one limb
+      CJD y = x;
+      if (y.lew > 1) y.l[0] = static_cast<std::int32_t>(c.Below(10000)) * (y.f_ ? -1 : 1);
+      return {x, c.Percent(50) ? y : oracle::Negated(y, gm)};
+    }
+    case 5:  // the same value or its negation: a sum or difference of zero
+      return {x, c.Percent(50) ? x : oracle::Negated(x, gm)};
+    case 6: {  // a zero operand, either flag, any exponent
+      const CJD zero = Rec(static_cast<std::int32_t>(c.Below(2)), {},
+                           static_cast<std::int32_t>(c.Between(-200, 200)), 0, -4);
+      return c.Percent(50) ? Pair{zero, x} : Pair{x, zero};
+    }
+    default: {  // far apart: one operand wholly below the limbs the result keeps
+      const std::int64_t far = 4 * gm + 8 + c.Below(2000);
+      return {x,
+              RandomRecord(c, gm, static_cast<std::int32_t>(x.mi + (c.Percent(50) ? far : -far)))};
+    }
+  }
+}
+
+// Every form of x op y under the path in use: the three-operand form into a separate record, the
+// compound form, the result in place of either operand, one record as both operands, and an
+// int32 operand; each the oracle of record's record, field for field, and the exact sum.
+void ExpectEveryFormAsSerial(oracle::Choices& c, const CJD& x, const CJD& y, bool sub) {
+  const int gm = GM;
+  const CJD want = SerialWant(x, y, sub, false);
+  {
+    CJD a = x, b = y, r = oracle::MagicRecord();
+    const int flag = sub ? minus(&a, &b, &r) : (add(&a, &b, &r), r.f_);
+    ASSERT_TRUE(SameRecord(want, r));
+    ASSERT_EQ(flag, r.f_);
+    ASSERT_TRUE(MagicKept(r, gm));
+    ASSERT_TRUE(SumIsRight(x, y, sub, r));
+    ASSERT_TRUE(OperandKept(x, a));
+    ASSERT_TRUE(OperandKept(y, b));
+  }
+  {
+    CJD a = x, b = y;
+    const int flag = sub ? minus(&a, &b) : (add(&a, &b), a.f_);
+    ASSERT_TRUE(SameRecord(want, a));
+    ASSERT_EQ(flag, a.f_);
+    ASSERT_TRUE(OperandKept(y, b));
+  }
+  {
+    CJD a = x, b = y;
+    if (sub) {
+      minus(&a, &b, &a);
+    } else {
+      add(&a, &b, &a);
+    }
+    ASSERT_TRUE(SameRecord(want, a));
+    a = x;
+    if (sub) {
+      minus(&a, &b, &b);
+    } else {
+      add(&a, &b, &b);
+    }
+    ASSERT_TRUE(SameRecord(want, b));
+  }
+  {
+    const CJD self = SerialWant(x, x, sub, true);
+    CJD a = x, r = oracle::MagicRecord();
+    if (sub) {
+      minus(&a, &a, &r);
+    } else {
+      add(&a, &a, &r);
+    }
+    ASSERT_TRUE(SameRecord(self, r));
+    ASSERT_TRUE(SumIsRight(x, x, sub, r));
+    a = x;
+    if (sub) {
+      minus(&a, &a);
+    } else {
+      add(&a, &a);
+    }
+    ASSERT_TRUE(SameRecord(self, a));
+  }
+  {
+    const std::int32_t e = oracle::RandomInt32(c);
+    CJD integer;
+    fuzhi(&integer, e);
+    const CJD want_e = SerialWant(x, integer, sub, false);
+    CJD a = x;
+    const int flag = sub ? minus(&a, e) : (add(&a, e), a.f_);
+    ASSERT_TRUE(SameRecord(want_e, a)) << "integer " << e;
+    ASSERT_EQ(flag, a.f_);
+  }
+}
+
+TEST(Add, EveryKernelPathGivesTheSerialKernelsRecords) {
+  for (const KernelPath path : OfferedPaths()) {
+    PathScope scope(path);
+    SCOPED_TRACE(cjd::detail::kernel_path_name(path));
+    oracle::EngineChoices c(20261216);
+    for (int gm = 1; gm <= cjd::kMaxRecordWorkingLength; ++gm) {
+      GmScope length(gm);
+      for (int i = 0; i < 12 * kPairShapes; ++i) {
+        const Pair pair = RandomPair(c, gm, i % kPairShapes);
+        for (const bool sub : {false, true}) {
+          SCOPED_TRACE("GM " + std::to_string(gm) + ": " + Show(pair.x) + (sub ? " - " : " + ") +
+                       Show(pair.y));
+          ExpectEveryFormAsSerial(c, pair.x, pair.y, sub);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST(Add, KernelPathsAreOfferedAndForced) {
+  const std::vector<KernelPath> offered = OfferedPaths();
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(KernelPath::kPortable, offered.front());
+  const KernelPath before = cjd::detail::kernel_path();
+  EXPECT_TRUE(cjd::detail::kernel_path_available(before));
+  for (const KernelPath path : offered) {
+    EXPECT_TRUE(cjd::detail::force_kernel_path(path));
+    EXPECT_EQ(path, cjd::detail::kernel_path());
+  }
+  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
+    const auto path = static_cast<KernelPath>(i);
+    if (cjd::detail::kernel_path_available(path)) continue;
+    // A path the machine lacks is refused and changes nothing.
+    const KernelPath current = cjd::detail::kernel_path();
+    EXPECT_FALSE(cjd::detail::force_kernel_path(path));
+    EXPECT_EQ(current, cjd::detail::kernel_path());
+  }
+  cjd::detail::force_kernel_path(before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 set(CJD_TEST_ORACLE_SOURCES
   tests/common/oracle/exact.cpp
   tests/common/oracle/records.cpp
+  tests/common/oracle/serial_sum.cpp
   tests/common/oracle/generator.cpp
   tests/common/oracle/text_io.cpp
   tests/common/oracle/typed_input.cpp
