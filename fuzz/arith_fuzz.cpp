@@ -8,6 +8,7 @@
 // What must hold, from cjd.h: a sum or difference is the exact sum of the operands' values,
 // truncated toward zero to its top GM limbs, whatever their distance; operands keep their values
 // (aligned in place, or left exactly as they were when their aligned form needs GM + 1 limbs);
+// every kernel path the machine offers (kernel/dispatch.h) gives those sums;
 // an integer operand of any width stands for its top GM limbs; a product keeps its top GM limbs,
 // its factors only read; results are valid records; nothing from limb GM up is written except by
 // the product, which clears up to l[max(GM, 9)].
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "kernel/dispatch.h"
 #include "number/cjd.h"
 
 namespace {
@@ -184,7 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t e = bytes.i32();
   const auto w = static_cast<std::int64_t>(std::uint64_t{bytes.u32()} << 32 | bytes.u32());
 
-  CheckSums(in.a, in.b, e, w, in.n);
+  // The sums under every kernel path this machine offers, each checked against GMP.
+  const cjd::detail::KernelPath chosen = cjd::detail::kernel_path();
+  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
+    if (cjd::detail::force_kernel_path(static_cast<cjd::detail::KernelPath>(i)))
+      CheckSums(in.a, in.b, e, w, in.n);
+  }
+  cjd::detail::force_kernel_path(chosen);
   CheckProducts(in.a, in.b, e, in.n);
   CheckComparison(in.a, in.b, in.n);
   GM = 40;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/dispatch.h"
 #include "number/convert.h"
 #include "number/decimal.h"
 #include "support.h"
@@ -84,6 +85,50 @@ TEST(Threads, EachThreadComputesAtItsOwnWorkingLength) {
     });
   }
   for (std::thread& t : threads) t.join();
+
+  for (std::size_t i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE("GM " + std::to_string(kLengths[i]));
+    EXPECT_EQ(want[i], got[i]);
+  }
+}
+
+// The kernel path is one value for the whole process (kernel/dispatch.h). Threads that compute
+// while another switches it from path to path get, result for result, what one thread computing
+// alone gets: every path gives the same records, and the switch is read and written atomically
+// (under -fsanitize=thread, any race on it would be reported).
+TEST(Threads, SwitchingTheKernelPathWhileOthersCompute) {
+  constexpr std::size_t kThreads = sizeof kLengths / sizeof kLengths[0];
+  const cjd::detail::KernelPath before = cjd::detail::kernel_path();
+  std::vector<std::vector<std::string>> want;
+  for (std::int32_t gm : kLengths) {
+    GmScope scope(gm);
+    want.push_back(RunOperations());
+  }
+
+  std::atomic<bool> done{false};
+  std::thread switcher([&] {
+    for (int round = 0; !done.load(); ++round) {
+      cjd::detail::force_kernel_path(
+          static_cast<cjd::detail::KernelPath>(round % cjd::detail::kKernelPaths));
+      std::this_thread::yield();
+    }
+  });
+  constexpr int kRounds = 50;
+  std::vector<std::vector<std::string>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      cjd::WorkingLength scope(kLengths[i]);
+      for (int round = 0; round < kRounds; ++round) {
+        got[i] = RunOperations();
+        if (got[i] != want[i]) break;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  done = true;
+  switcher.join();
+  cjd::detail::force_kernel_path(before);
 
   for (std::size_t i = 0; i < kThreads; ++i) {
     SCOPED_TRACE("GM " + std::to_string(kLengths[i]));
