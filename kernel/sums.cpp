@@ -13,15 +13,14 @@
 // sixteen, and the padded limbs, zero, take part as any zero limb above the sum (with the bias
 // they propagate the carry that ends as the dropped 10000^L).
 //
-// The plain variant, for processors without those vectors, knows the sign from step 1 too and
-// then carries in one serial pass, so that a negative sum needs no second pass either.
+// The portable path, and every path on grids narrower than kSerialSumWidth, is the serial form in
+// kernel/sums.h: the sign from step 1 too, then one carry pass.
 //
 // Arithmetic on limbs wraps (unsigned scalars, vector lanes), so that a grid outside the contract
 // computes a wrong value but never overflows.
 #include "kernel/sums.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "kernel/dispatch.h"
 #include "kernel/limbs.h"
@@ -82,36 +81,6 @@ inline int highest_bit(unsigned mask) {
 inline bool grid_is_negative(const std::int32_t* t, int width) {
   const int used = limbs_in_use(t, width);
   return used > 0 && t[used - 1] < 0;
-}
-
-// ---- Plain C++ ----------------------------------------------------------------------------------
-
-bool sum_portable(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                  bool opposite_signs, int width, std::int32_t* t, int* used) {
-  static_cast<void>(opposite_signs);
-  clear_limbs(t, 0, padded_width(width));
-  for (const GridOperand* o : {&a, &b}) {
-    const std::uint32_t flip = o->negate ? ~0u : 0u;  // (v ^ flip) - flip negates when set
-    for (int i = 0; i < o->len; ++i) {
-      const auto v = static_cast<std::int32_t>((static_cast<std::uint32_t>(o->l[i]) ^ flip) - flip);
-      t[o->offset + i] = wrapping_add(t[o->offset + i], v);
-    }
-  }
-  t[0] = wrapping_add(t[0], sticky);
-  const bool negative = grid_is_negative(t, width);
-  // The magnitude's limbs lie in -9999 .. 19998, so with a carry of -1 .. 1 every value met lies
-  // in -10000 .. 19999 and passes one of -1, 0, 1 up. A sum's top limb never carries out.
-  const std::uint32_t s = negative ? ~0u : 0u;
-  std::int32_t carry = 0;
-  for (int i = 0; i < width; ++i) {
-    const auto v =
-        wrapping_add(static_cast<std::int32_t>((static_cast<std::uint32_t>(t[i]) ^ s) - s), carry);
-    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0);
-    const auto r = static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(carry * kBase);
-    t[i] = static_cast<std::int32_t>((r ^ s) - s);
-  }
-  *used = limbs_in_use(t, width);
-  return negative;
 }
 
 // ---- SSE2 ---------------------------------------------------------------------------------------
@@ -347,8 +316,8 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
 
 }  // namespace
 
-bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                 bool opposite_signs, int width, std::int32_t* t, int* used) {
+bool sum_on_grid_vectors(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                         bool opposite_signs, int width, std::int32_t* t, int* used) {
   switch (kernel_path()) {
 #ifdef CJD_SUMS_AVX512
     case KernelPath::kAvx512:
@@ -359,7 +328,7 @@ bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky
       return sum_sse2(a, b, sticky, opposite_signs, width, t, used);
 #endif
     default:
-      return sum_portable(a, b, sticky, opposite_signs, width, t, used);
+      return sum_on_grid_serial(a, b, sticky, width, t, used);
   }
 }
 

@@ -53,8 +53,57 @@ struct GridOperand {
 // not overlap t, and have contributions of opposite signs exactly when opposite_signs says so (a
 // sticky limb counts as a contribution). Runs the kernel path in use (kernel/dispatch.h); every
 // path gives the same limbs.
-bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                 bool opposite_signs, int width, std::int32_t* t, int* used);
+bool sum_on_grid_vectors(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                         bool opposite_signs, int width, std::int32_t* t, int* used);
+
+// sum_on_grid_vectors serially, for grids too narrow for vectors to pay and for processors
+// without them: the sign first, from the top non-zero limb, then one floored carry pass over the
+// magnitude, so that a negative sum needs no second pass. The magnitude's limbs lie in
+// -9999 .. 19998, so with a carry of -1 .. 1 every value met lies in -10000 .. 19999 and passes
+// one of -1, 0, 1 up; nothing carries past the limb above the top non-zero one. Limb arithmetic
+// wraps, so that operands outside the contract give a wrong sum but never overflow.
+inline bool sum_on_grid_serial(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                               int width, std::int32_t* t, int* used) {
+  for (int i = 0; i < width; ++i) t[i] = 0;
+  const std::uint32_t flip_a = a.negate ? ~0u : 0u;  // (v ^ flip) - flip negates when flip is set
+  for (int i = 0; i < a.len; ++i)
+    t[a.offset + i] =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(a.l[i]) ^ flip_a) - flip_a);
+  const std::uint32_t flip_b = b.negate ? ~0u : 0u;
+  for (int i = 0; i < b.len; ++i) {
+    const std::uint32_t v = (static_cast<std::uint32_t>(b.l[i]) ^ flip_b) - flip_b;
+    t[b.offset + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t[b.offset + i]) + v);
+  }
+  t[0] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t[0]) +
+                                   static_cast<std::uint32_t>(sticky));
+  int top = width - 1;
+  while (top >= 0 && t[top] == 0) --top;
+  const bool negative = top >= 0 && t[top] < 0;
+  const std::uint32_t s = negative ? ~0u : 0u;
+  const int end = top + 2 < width ? top + 2 : width;
+  std::int32_t carry = 0;
+  int in_use = 0;
+  for (int i = 0; i < end; ++i) {
+    const auto v = static_cast<std::int32_t>(((static_cast<std::uint32_t>(t[i]) ^ s) - s) +
+                                             static_cast<std::uint32_t>(carry));
+    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0);
+    const std::uint32_t r =
+        static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(carry) * kBase;
+    t[i] = static_cast<std::int32_t>((r ^ s) - s);
+    if (r != 0) in_use = i + 1;
+  }
+  *used = in_use;
+  return negative;
+}
+
+// Below this width the serial form is the faster one on every path.
+constexpr int kSerialSumWidth = 16;
+
+inline bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                        bool opposite_signs, int width, std::int32_t* t, int* used) {
+  if (width <= kSerialSumWidth) return sum_on_grid_serial(a, b, sticky, width, t, used);
+  return sum_on_grid_vectors(a, b, sticky, opposite_signs, width, t, used);
+}
 
 }  // namespace cjd::detail
 
