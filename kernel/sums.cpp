@@ -118,18 +118,24 @@ inline __m128i chunk4(const GridOperand& o, int k) {
   return _mm_and_si128(load4(o.l + 4 * k), keep);
 }
 
-// Lays the operand (negated when it says so) on the grid's whole vectors t[0] .. t[padded-1],
-// storing (add false) or adding (add true) each vector once, in place: the grid's vector at 4g
-// takes lanes R .. 3 of the operand's chunk k and lanes 0 .. R-1 of chunk k + 1, where
-// 4k + R = 4g - offset. The shift is a constant of the loop, so that SSE2's byte shifts serve.
-// Returns the index of the highest vector left non-zero, -1 when none.
+// Lays the operand (negated when it says so) on the grid's whole vectors t[0] .. t[4 vectors - 1],
+// storing (add false: the vectors it does not reach become 0) or adding (add true: only the
+// vectors it reaches) each vector once: the grid's vector at 4g takes lanes R .. 3 of the
+// operand's chunk k and lanes 0 .. R-1 of chunk k + 1, where 4k + R = 4g - offset. The shift is a
+// constant of the loop, so that SSE2's byte shifts serve.
 template <int R>
-int place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
+void place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
   const __m128i flip = _mm_set1_epi32(o.negate ? -1 : 0);
   const int k0 = -((o.offset + 3) / 4);  // 4 k0 + R = -offset
-  __m128i low = chunk4(o, k0);
-  int top = -1;
-  for (int g = 0; g < vectors; ++g) {
+  // The vectors that hold any of the operand's limbs: first .. last - 1.
+  const int first = o.len > 0 ? o.offset / 4 : 0;
+  const int last = o.len > 0 ? (o.offset + o.len + 3) / 4 : 0;
+  if (!add) {
+    for (int g = 0; g < first; ++g) store4(t + 4 * g, _mm_setzero_si128());
+    for (int g = last; g < vectors; ++g) store4(t + 4 * g, _mm_setzero_si128());
+  }
+  __m128i low = chunk4(o, k0 + first);
+  for (int g = first; g < last; ++g) {
     const __m128i high = chunk4(o, k0 + g + 1);
     __m128i v = low;
     if (R != 0) {
@@ -138,13 +144,11 @@ int place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
     v = with_sign(v, flip);
     if (add) v = _mm_add_epi32(v, load4(t + 4 * g));
     store4(t + 4 * g, v);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF) top = g;
     low = high;
   }
-  return top;
 }
 
-inline int place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
+inline void place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
   switch ((4 - o.offset % 4) % 4) {
     case 0:
       return place_sse2<0>(o, t, vectors, add);
@@ -157,18 +161,28 @@ inline int place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool a
   }
 }
 
+// The limbs in use among the grid's vectors t[0] .. t[4 vectors - 1], searched from the top.
+inline int limbs_in_use_sse2(const std::int32_t* t, int vectors) {
+  for (int k = vectors - 1; k >= 0; --k) {
+    const auto zero_lanes = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(load4(t + 4 * k), _mm_setzero_si128()))));
+    if (zero_lanes != 15u) return 4 * k + highest_bit(~zero_lanes & 15u) + 1;
+  }
+  return 0;
+}
+
 bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite_signs,
               int width, std::int32_t* t, int* used) {
   const int vectors = (width + 3) / 4;
   const __m128i zero = _mm_setzero_si128();
   // Whole vectors only: a load that spans two earlier stores, or a narrower one, waits for them.
   place_sse2(a, t, vectors, false);
-  int top = place_sse2(b, t, vectors, true);
+  place_sse2(b, t, vectors, true);
   store4(t, _mm_add_epi32(load4(t), _mm_setr_epi32(sticky, 0, 0, 0)));
-  if (top < 0 && sticky != 0) top = 0;
 
-  // Step 1, from the top vector that is not zero.
-  const bool negative = top >= 0 && grid_is_negative(t + 4 * top, 4);
+  // Step 1, from the top limb that is not zero.
+  const int top = limbs_in_use_sse2(t, vectors) - 1;
+  const bool negative = top >= 0 && t[top] < 0;
   const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
   const __m128i max_limb = _mm_set1_epi32(kMaxLimb);
   const __m128i base = _mm_set1_epi32(kBase);
@@ -178,12 +192,13 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   const __m128i bias0 =
       _mm_add_epi32(bias, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0));
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
+  // Step 2: the magnitude's per-limb values, and their G and P bits, sixteen limbs at a time;
+  // vectors past the grid count as zero.
   for (int k = 0; k < vectors; k += 4) {
-    // Four vectors give sixteen mask bits; those past the grid count as zero.
     __m128i gt[4], eq[4];
     for (int j = 0; j < 4; ++j) {
       gt[j] = eq[j] = zero;
-      if (k + j < vectors) {
+      if (j == 0 || k + j < vectors) {
         std::int32_t* at = t + 4 * (k + j);
         const __m128i u = _mm_add_epi32(with_sign(load4(at), s), k + j == 0 ? bias0 : bias);
         store4(at, u);
@@ -196,22 +211,17 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
     p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
   }
   carries_from_masks(g, p, c, (vectors + 15) / 16);
-  int top_vector = -1;
-  unsigned top_mask = 0;
+  // Step 4, four carry bits per vector taken from the bottom of the mask word.
+  std::uint64_t bits = 0;
   for (int k = 0; k < vectors; ++k) {
+    if ((k & 15) == 0) bits = c[k >> 4];
     std::int32_t* at = t + 4 * k;
-    const auto nibble = static_cast<unsigned>(c[k >> 4] >> (4 * (k & 15))) & 15u;
-    __m128i v = _mm_add_epi32(load4(at), load4(kCarryLanes[nibble]));
+    __m128i v = _mm_add_epi32(load4(at), load4(kCarryLanes[bits & 15u]));
+    bits >>= 4;
     v = _mm_sub_epi32(v, _mm_and_si128(_mm_cmpgt_epi32(v, max_limb), base));
     store4(at, with_sign(v, s));
-    const unsigned nonzero =
-        ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)))) & 15u;
-    if (nonzero != 0) {
-      top_vector = k;
-      top_mask = nonzero;
-    }
   }
-  *used = top_vector < 0 ? 0 : 4 * top_vector + highest_bit(top_mask) + 1;
+  *used = limbs_in_use_sse2(t, vectors);
   return negative;
 }
 #endif
