@@ -176,7 +176,10 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   const int vectors = (width + 3) / 4;
   const __m128i zero = _mm_setzero_si128();
   // Whole vectors only: a load that spans two earlier stores, or a narrower one, waits for them.
-  place_sse2(a, t, vectors, false);
+  // The vectors up to the next multiple of four are cleared too, so that step 2 runs over whole
+  // groups of sixteen limbs; carries only go up, so those limbs change nothing below them.
+  const int groups = (vectors + 3) / 4;
+  place_sse2(a, t, 4 * groups, false);
   place_sse2(b, t, vectors, true);
   store4(t, _mm_add_epi32(load4(t), _mm_setr_epi32(sticky, 0, 0, 0)));
 
@@ -192,25 +195,21 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   const __m128i bias0 =
       _mm_add_epi32(bias, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0));
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  // Step 2: the magnitude's per-limb values, and their G and P bits, sixteen limbs at a time;
-  // vectors past the grid count as zero.
-  for (int k = 0; k < vectors; k += 4) {
+  // Step 2: the magnitude's per-limb values, and their G and P bits, sixteen limbs at a time.
+  for (int k = 0; k < 4 * groups; k += 4) {
     __m128i gt[4], eq[4];
     for (int j = 0; j < 4; ++j) {
-      gt[j] = eq[j] = zero;
-      if (j == 0 || k + j < vectors) {
-        std::int32_t* at = t + 4 * (k + j);
-        const __m128i u = _mm_add_epi32(with_sign(load4(at), s), k + j == 0 ? bias0 : bias);
-        store4(at, u);
-        // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
-        gt[j] = _mm_cmpgt_epi32(u, max_limb);
-        eq[j] = _mm_cmpeq_epi32(u, max_limb);
-      }
+      std::int32_t* at = t + 4 * (k + j);
+      const __m128i u = _mm_add_epi32(with_sign(load4(at), s), k + j == 0 ? bias0 : bias);
+      store4(at, u);
+      // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
+      gt[j] = _mm_cmpgt_epi32(u, max_limb);
+      eq[j] = _mm_cmpeq_epi32(u, max_limb);
     }
     g[k >> 4] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (4 * (k & 15));
     p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
   }
-  carries_from_masks(g, p, c, (vectors + 15) / 16);
+  carries_from_masks(g, p, c, (groups + 3) / 4);
   // Step 4, four carry bits per vector taken from the bottom of the mask word.
   std::uint64_t bits = 0;
   for (int k = 0; k < vectors; ++k) {

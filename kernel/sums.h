@@ -56,6 +56,22 @@ struct GridOperand {
 bool sum_on_grid_vectors(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
                          bool opposite_signs, int width, std::int32_t* t, int* used);
 
+// The carry pass of sum_on_grid_serial over t[0] .. t[end-1], on the magnitude (the negated
+// limbs when Negative) and written back with the sum's sign.
+template <bool Negative>
+inline void serial_carry_pass(std::int32_t* t, int end) {
+  std::int32_t carry = 0;
+  for (int i = 0; i < end; ++i) {
+    const std::uint32_t limb = static_cast<std::uint32_t>(t[i]);
+    const auto v = static_cast<std::int32_t>((Negative ? 0u - limb : limb) +
+                                             static_cast<std::uint32_t>(carry));
+    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0);
+    const std::uint32_t r =
+        static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(carry) * kBase;
+    t[i] = static_cast<std::int32_t>(Negative ? 0u - r : r);
+  }
+}
+
 // sum_on_grid_vectors serially, for grids too narrow for vectors to pay and for processors
 // without them: the sign first, from the top non-zero limb, then one floored carry pass over the
 // magnitude, so that a negative sum needs no second pass. The magnitude's limbs lie in
@@ -79,19 +95,14 @@ inline bool sum_on_grid_serial(const GridOperand& a, const GridOperand& b, std::
   int top = width - 1;
   while (top >= 0 && t[top] == 0) --top;
   const bool negative = top >= 0 && t[top] < 0;
-  const std::uint32_t s = negative ? ~0u : 0u;
   const int end = top + 2 < width ? top + 2 : width;
-  std::int32_t carry = 0;
-  int in_use = 0;
-  for (int i = 0; i < end; ++i) {
-    const auto v = static_cast<std::int32_t>(((static_cast<std::uint32_t>(t[i]) ^ s) - s) +
-                                             static_cast<std::uint32_t>(carry));
-    carry = static_cast<std::int32_t>(v >= kBase) - static_cast<std::int32_t>(v < 0);
-    const std::uint32_t r =
-        static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(carry) * kBase;
-    t[i] = static_cast<std::int32_t>((r ^ s) - s);
-    if (r != 0) in_use = i + 1;
+  if (negative) {
+    serial_carry_pass<true>(t, end);
+  } else {
+    serial_carry_pass<false>(t, end);
   }
+  int in_use = end;
+  while (in_use > 0 && t[in_use - 1] == 0) --in_use;
   *used = in_use;
   return negative;
 }
