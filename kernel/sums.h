@@ -27,6 +27,13 @@
 
 #include "number/base.h"
 
+// The grid never overlaps the operands; saying so lets the compiler vectorise the placing loops.
+#if defined(__GNUC__)
+#define CJD_SUMS_RESTRICT __restrict__
+#else
+#define CJD_SUMS_RESTRICT
+#endif
+
 namespace cjd::detail {
 
 // Limbs of a sum's grid: two operands of at most GM + 1 limbs, at most GM + 1 apart, two limbs of
@@ -79,7 +86,7 @@ inline void serial_carry_pass(std::int32_t* t, int end) {
 // one of -1, 0, 1 up; nothing carries past the limb above the top non-zero one. Limb arithmetic
 // wraps, so that operands outside the contract give a wrong sum but never overflow.
 inline bool sum_on_grid_serial(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                               int width, std::int32_t* t, int* used) {
+                               int width, std::int32_t* CJD_SUMS_RESTRICT t, int* used) {
   for (int i = 0; i < width; ++i) t[i] = 0;
   const std::uint32_t flip_a = a.negate ? ~0u : 0u;  // (v ^ flip) - flip negates when flip is set
   for (int i = 0; i < a.len; ++i)
