@@ -20,6 +20,7 @@
 // computes a wrong value but never overflows.
 #include "kernel/sums.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kernel/dispatch.h"
@@ -135,8 +136,7 @@ void place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
     for (int g = last; g < vectors; ++g) store4(t + 4 * g, _mm_setzero_si128());
   }
   __m128i low = chunk4(o, k0 + first);
-  for (int g = first; g < last; ++g) {
-    const __m128i high = chunk4(o, k0 + g + 1);
+  const auto put = [&](int g, __m128i high) {
     __m128i v = low;
     if (R != 0) {
       v = _mm_or_si128(_mm_srli_si128(low, 4 * (R % 4)), _mm_slli_si128(high, 4 * ((4 - R) % 4)));
@@ -145,7 +145,14 @@ void place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
     if (add) v = _mm_add_epi32(v, load4(t + 4 * g));
     store4(t + 4 * g, v);
     low = high;
-  }
+  };
+  // Chunk k0 + g + 1 is a whole one, read without a mask, for g in full_from .. full_to - 1.
+  const int full_from = std::max(first, -k0 - 1);
+  const int full_to = std::max(full_from, std::min(last, o.len / 4 - k0 - 1));
+  int g = first;
+  for (; g < full_from; ++g) put(g, chunk4(o, k0 + g + 1));
+  for (; g < full_to; ++g) put(g, load4(o.l + 4 * (k0 + g + 1)));
+  for (; g < last; ++g) put(g, chunk4(o, k0 + g + 1));
 }
 
 inline void place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool add) {
