@@ -88,6 +88,22 @@ inline int limbs_in_use(const Limb* l, int n) {
   return i + 1;
 }
 
+// The same for 32-bit limbs, four at a time from the top with SSE2 (part of every x86-64): the
+// plain arrays are scanned from GM - 1 down over every unused limb.
+inline int limbs_in_use(const std::int32_t* l, int n) {
+  int i = n;
+#ifdef __SSE2__
+  for (; i >= 4; i -= 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i - 4));
+    const auto zero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())));
+    if (zero != 0xFFFFu) break;
+  }
+#endif
+  while (i > 0 && l[i - 1] == 0) --i;
+  return i;
+}
+
 // Index of the lowest non-zero limb among l[0] .. l[n-1], n when none.
 inline int lowest_limb_in_use(const std::int32_t* l, int n) {
   int i = 0;
