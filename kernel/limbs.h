@@ -129,7 +129,17 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
 // of every x86-64), the rest one at a time.
 inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int count) {
   int k = count;
-#ifdef __SSE2__
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Eight limbs per step while they last: two comparisons, one mask.
+  for (; k >= 8; k -= 8) {
+    const __m128i hi =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4)));
+    const __m128i lo =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 8)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 8)));
+    if (_mm_movemask_epi8(_mm_and_si128(hi, lo)) != 0xFFFF) break;
+  }
   for (; k >= 4; k -= 4) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4));
@@ -137,9 +147,7 @@ inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int co
     if (equal != 0xFFFFu) {
       // Four mask bits per limb: the highest clear bit names the highest differing limb.
       const unsigned differ = ~equal & 0xFFFFu;
-      int top = 15;
-      while ((differ >> top) == 0) --top;
-      return k - 4 + top / 4;
+      return k - 4 + (31 - __builtin_clz(differ)) / 4;
     }
   }
 #endif
@@ -234,15 +242,21 @@ inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t*
 // ---- Alignment for operations that need the exact value ----------------------------------------
 
 // True when the lowest digit of e, read from its top stored limb and mi alone, lies on a limb
-// boundary: the top limb's digit count a and the leading digit's exponent mi put the lowest digit
-// of a contract record at mi + 1 - a - 4 * (lew - 1), a multiple of four exactly when mi + 1 - a
-// is. Residues mod 4 survive 32-bit wrapping, so the test runs in unsigned arithmetic. A zero
-// top limb (a record outside the contract, or zero) answers false and takes the full path.
+// boundary. On the contract the lowest digit of e has the exponent mi + 1 - a - 4 * (lew - 1),
+// a the digit count of the top limb, so e is aligned exactly when a = mi + 1 modulo 4: the top
+// limb's magnitude lies in the one digit range that residue names (1000..9999 for 0, 1..9 for 1,
+// 10..99 for 2, 100..999 for 3). Residues mod 4 survive 32-bit wrapping. A zero top limb, one of
+// more than four digits, or a count outside 1 .. n answers false and takes the full path.
 inline bool aligned_by_top_limb(const CJD* e, int n) {
-  const int stored = clamp_count(e->lew, n);
-  if (stored == 0 || e->l[stored - 1] == 0) return false;
-  const auto a = static_cast<std::uint32_t>(digit_count(e->l[stored - 1]));
-  return ((static_cast<std::uint32_t>(e->mi) + 1u - a) & 3u) == 0;
+  static constexpr std::uint32_t kLowest[4] = {1000, 1, 10, 100};
+  static constexpr std::uint32_t kSpan[4] = {8999, 8, 89, 899};
+  const std::uint32_t top_index = static_cast<std::uint32_t>(e->lew) - 1u;
+  if (top_index >= static_cast<std::uint32_t>(n)) return false;
+  const std::int32_t top = e->l[top_index];
+  const std::uint32_t magnitude =
+      top < 0 ? 0u - static_cast<std::uint32_t>(top) : static_cast<std::uint32_t>(top);
+  const std::uint32_t residue = (static_cast<std::uint32_t>(e->mi) + 1u) & 3u;
+  return magnitude - kLowest[residue] <= kSpan[residue];
 }
 
 // The full alignment behind align_operand: trusts nothing but the limbs below n (limbs of more
