@@ -1,10 +1,9 @@
 // Long division of records.
 #include <cstdint>
-#include <utility>
 
+#include "kernel/binary_words.h"
 #include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/wide.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -24,6 +23,29 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
   if (e->f_ == 1) minus(image);
 }
 
+// Writes the k digits of value (below 10^k) at the places t .. t+k-1 of a quotient of n limbs:
+// place t has the weight 10^(3 - t % 4) in limb n-2-t/4, so the last digit of the block stands
+// 4n-4-t-k places above the units of l[0]. The places of one block were 0 before.
+void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
+  const int above = 4 * n - 4 - t - k;
+  static constexpr std::uint64_t kShift[] = {1, 10, 100, 1000};
+  std::uint64_t v = value * kShift[above % 4];  // below 10^19 < 2^64
+  for (int i = above / 4; v != 0; ++i) {
+    l[i] += static_cast<std::int32_t>(v % static_cast<std::uint64_t>(kBase));
+    v /= static_cast<std::uint64_t>(kBase);
+  }
+}
+
+// The number of places of the next block: the largest k <= 16 (and <= the places left) with
+// D >= 13 * 10^(2k), read off D's bit length b as 2^(b-1) >= 13 * 10^(2k), that is
+// b - 1 >= 3.7004 + 6.6439 k (both constants rounded up). 0 when D is below 2^11.
+int block_places(const Words& d, int left) {
+  const int b = bit_length(d);
+  const int k = ((b - 1) * 1000 - 3701) / 6644;
+  const int cap = left < kMaxTenPower ? left : kMaxTenPower;
+  return k < 1 ? 0 : (k < cap ? k : cap);
+}
+
 }  // namespace
 
 // Schoolbook long division on the digit strings.
@@ -40,7 +62,31 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
 // eleven were not enough), an S equal to E ends the division (it was exact), and otherwise S takes
 // back one D. Then D is divided by 10, truncating: once D has used up its digits, the last places
 // are computed against a shortened divisor. With R = S - E > 0 this is m = min(ceil(R / D), 11),
-// the end when R = m * D, and R -= (m - 1) * D: one estimate and one multiply-subtract per place.
+// the end when R = m * D, and R -= (m - 1) * D.
+//
+// The places are found a block of k at a time, on binary words. Write the divisor at the block's
+// first place t as D_t = H * 10^k + L with L < 10^k. Each later divisor is the one before divided
+// by ten and truncated, so D_{t+j} = H * 10^(k-j) + L_j with L_j = floor(L / 10^j) < 10^(k-j),
+// exactly, shortened divisors included. Divide once: R_t = A * H + rho with 0 <= rho < H. Then,
+// after j places with reductions m_0 .. m_{j-1},
+//   R_{t+j} = H * a_j + rho - eps_j,  a_j = A - sum (m_i - 1) 10^(k-i),  eps_j = sum (m_i - 1) L_i,
+// and place j compares R_{t+j} - m * D_{t+j} = H * (a_j - m 10^(k-j)) + rho - (eps_j + m L_j)
+// with 0. Every m_i - 1 is at most 10 and L_i < 10^(k-i), so eps_j + m L_j stays below
+// 10 * 10^k * 10/9 + 10^k < 13 * 10^k; with H >= 13 * 10^k (the block's condition, D_t >= 13 *
+// 10^(2k)) and 0 <= rho < H, the sign is that of the word a_j - m 10^(k-j) when it is not 0, and
+// that of rho - (eps_j + m L_j) when it is. So the whole block runs on words: with c = floor(a_j /
+// 10^(k-j)), m = c + 1 when 10^(k-j) does not divide a_j (or a_j = 0); otherwise the tie is decided
+// by rho against eps_j + c L_j (m = c when rho is not above it, and the division ends when they
+// are equal; m = c + 1 when it is above).
+//
+// R_t <= 10 * D_t + 9 at every place (R_0 < 10 D_0; a step leaves R in (0, D_t), or at most 9
+// after eleven reductions), so A <= 10^(k+1) and c <= 10 at the first place. When A is not a
+// multiple of 10 (or is 0), no a_j is a non-zero multiple of its power of ten, no place is a tie
+// and a_{j+1} = a_j mod 10^(k-j): the m_j - 1 are the decimal digits of M = floor(A / 10), and the
+// block's digits 10 - m_j are those of 10^k - 1 - M, when M < 10^k (otherwise the first place took
+// eleven reductions). Then a_k = A mod 10, and R_{t+k} = H * a_k + rho - eps_k, D_{t+k} = H.
+// A block with a tie, or with M = 10^k, is decided place by place on the same words. The last
+// places, once D is below 2^11, go one at a time on D and R themselves.
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
@@ -70,43 +116,98 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   // Both images have their leading digit at the same place, so their integers compare as their
   // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
   // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  const Wide e_top = cjd::detail::wide_from_limbs(e1.l, zu_wlen(&e1));
-  const Wide d_top = cjd::detail::wide_from_limbs(e2j.l, zu_wlen(&e2j));
-  const int cmp = compare(e_top, d_top) < 0 ? 1 : 0;
+  Words e, d;
+  words_from_limbs(e1.l, zu_wlen(&e1), &e);
+  words_from_limbs(e2j.l, zu_wlen(&e2j), &d);
+  const int cmp = compare(e, d) < 0 ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
   // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
-  const Wide e = cjd::detail::times(e_top, 10);
-  Wide d = cjd::detail::times(d_top, 10);
-  Wide first{};  // R = 10 * D - E > 0: both images have one digit before the point
-  subtract_multiple(cjd::detail::times(d, 10), e, 1, &first);
+  multiply_by_word(&e, 10);
+  multiply_by_word(&d, 10);
+  Words r = d;  // R = 10 * D - E > 0: both images have one digit before the point
+  multiply_by_word(&r, 10);
+  subtract(&r, e);
 
-  // Phase 2. R and the next R live in two buffers that trade places at every digit.
+  // Phase 2.
   fuzhi(a3, std::int32_t{0});
   const int places = 4 * (n - 1);
-  Wide next{};
-  Wide* r = &first;
-  Wide* x = &next;  // R - m0 * D
-  for (int t = 0; t < places && d.len > 0; ++t) {
-    // The number of reductions m: the smallest m >= 1 with R - m * D <= 0, at most 11.
-    const double q = cjd::detail::estimate_ratio(*r, d);
-    std::uint64_t m0 = q < 1.0 ? 0 : (q >= 10.0 ? 10 : static_cast<std::uint64_t>(q));
-    while (!subtract_multiple(*r, d, m0, x)) --m0;
-    int over = compare(*x, d);
-    while (over > 0 && m0 < 10) {
-      ++m0;
-      subtract_multiple(*r, d, m0, x);
-      over = compare(*x, d);
+  bool exact = false;
+  int t = 0;
+  Words h;
+  while (t < places && d.len > 0 && !exact) {
+    const int k = block_places(d, places - t);
+    if (k == 0) {
+      // D < 2^11 and R <= 10 D + 9: one place on single words.
+      const std::uint64_t dw = d.w[0], rw = r.len > 0 ? r.w[0] : 0;
+      std::uint64_t m = (rw + dw - 1) / dw;
+      if (m > 11) m = 11;
+      exact = rw == m * dw;
+      put_places(a3->l, n, t, 1, m >= 10 ? 0 : 10 - m);
+      r.w[0] = rw - (m - 1) * dw;
+      r.len = r.w[0] != 0 ? 1 : 0;
+      d.w[0] = dw / 10;
+      d.len = d.w[0] != 0 ? 1 : 0;
+      ++t;
+      continue;
     }
-    // Now R - m0 * D = x >= 0, and x <= D unless eleven reductions are not enough. The division
-    // is exact when R = m0 * D, or R = (m0 + 1) * D.
-    const bool exact = x->len == 0 || over == 0;
-    const std::uint64_t m = x->len == 0 ? m0 : m0 + 1;
-    const int digit = m >= 10 ? 0 : static_cast<int>(10 - m);
-    static constexpr std::int32_t kPlace[] = {1000, 100, 10, 1};
-    a3->l[n - 2 - t / 4] += digit * kPlace[t % 4];
+    // D_t = H * 10^k + L, and R_t = A * H + rho.
+    const std::uint64_t l = divide_by_power_of_ten(d, k, &h);
+    const int hb = bit_length(h);
+    const int shift = hb > 64 ? hb - 64 : 0;
+    const TwoWords top = bits_from(r, shift);
+    std::uint64_t unused = 0;
+    // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
+    std::uint64_t a = divide_words(top.hi, top.lo, bits_from(h, shift).lo, &unused);
+    const int len = r.len > h.len ? r.len : h.len;
+    for (int i = r.len; i < len; ++i) r.w[i] = 0;
+    r.len = len;
+    if (!subtract_multiple(&r, h, a)) {
+      do --a;
+      while (!add_back(&r, h));
+    }
+    const std::uint64_t rho_small = r.len > 1 || (r.len == 1 && r.w[0] >> 62 != 0)
+                                        ? std::uint64_t{1} << 62
+                                        : (r.len == 1 ? r.w[0] : 0);
+    const std::uint64_t block = ten_to(k);
+    const std::uint64_t big_m = divide_by_ten_to(a, 1);
+    std::uint64_t eps = 0, a_k = 0;
+    if ((a % 10 != 0 || a == 0) && big_m < block) {
+      // No tie: the reductions are the digits of M.
+      for (int j = 0; j < k; ++j) {
+        const std::uint64_t digit =
+            divide_by_ten_to(big_m, k - 1 - j) - 10 * divide_by_ten_to(big_m, k - j);
+        eps += digit * divide_by_ten_to(l, j);
+      }
+      a_k = a - 10 * big_m;
+      put_places(a3->l, n, t, k, block - 1 - big_m);
+    } else {
+      std::uint64_t aj = a, p = block;
+      for (int j = 0; j < k; ++j, p /= 10) {
+        const std::uint64_t lj = divide_by_ten_to(l, j);
+        const std::uint64_t c = aj / p;
+        std::uint64_t m = c + 1;
+        if (c != 0 && aj % p == 0) {
+          const std::uint64_t limit = eps + c * lj;
+          if (rho_small <= limit) m = c;
+          exact = rho_small == limit;
+        }
+        if (m > 11) {
+          m = 11;
+          exact = false;
+        }
+        put_places(a3->l, n, t + j, 1, m >= 10 ? 0 : 10 - m);
+        if (exact) break;
+        aj -= (m - 1) * p;
+        eps += (m - 1) * lj;
+      }
+      a_k = aj;
+    }
     if (exact) break;
-    std::swap(r, x);  // the multiple takes back one image: R - (m - 1) * D = R - m0 * D
-    cjd::detail::divide_by_ten(&d);
+    // R_{t+k} = H * a_k + rho - eps_k > 0, and D_{t+k} = H.
+    add_multiple(&r, h, a_k);
+    subtract_word(&r, eps);
+    d = h;
+    t += k;
   }
 
   // Phase 3. Bring the lowest non-zero limb down to l[0].
