@@ -123,6 +123,18 @@ constexpr std::uint64_t ten_to(int k) {
   return p;
 }
 
+struct TenPowers {
+  std::uint64_t p[kMaxTenPower + 1];
+};
+
+constexpr TenPowers make_ten_powers() {
+  TenPowers t{};
+  for (int k = 0; k <= kMaxTenPower; ++k) t.p[k] = ten_to(k);
+  return t;
+}
+
+inline constexpr TenPowers kTenPowers = make_ten_powers();
+
 // 10^k shifted up until its top bit is set, and its reciprocal floor((2^128 - 1) / d) - 2^64:
 // a division of two words by it then takes two multiplications and at most two corrections.
 struct TenReciprocal {
@@ -199,6 +211,16 @@ inline constexpr TenDivisors kTenDivisors = make_ten_divisors();
 
 inline std::uint64_t divide_by_ten_to(std::uint64_t x, int j) {
   return j == 0 ? x : multiply_high(x, kTenDivisors.d[j].c) >> kTenDivisors.d[j].s;
+}
+
+// The same for a j known when compiling: the factor and the shift become constants.
+template <int J>
+inline std::uint64_t divide_by_ten_to(std::uint64_t x) {
+  if constexpr (J == 0) {
+    return x;
+  } else {
+    return multiply_high(x, kTenDivisors.d[J].c) >> kTenDivisors.d[J].s;
+  }
 }
 
 // ---- Whole numbers ------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Long division of records.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "kernel/binary_words.h"
 #include "kernel/limbs.h"
@@ -23,6 +25,54 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
   if (e->f_ == 1) minus(image);
 }
 
+// True when e keeps the operations' contract at the working length n: every limb below n within
+// -9999 .. 9999 and of one sign, the sign f_ (0 or 1) says, and lew the limbs in use.
+bool well_formed(const CJD* e, int n) {
+  if (e->f_ != 0 && e->f_ != 1) return false;
+  // With f_ = 1 the limbs are negated first; then every limb must lie in 0 .. 9999.
+  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
+  std::uint32_t bad = 0;
+  int used = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t v = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
+    bad |= static_cast<std::uint32_t>(v > static_cast<std::uint32_t>(kBase - 1));
+    used = v != 0 ? i + 1 : used;
+  }
+  return bad == 0 && e->lew == used;
+}
+
+// The image of e on binary words: its digit string with the top limb scaled to four digits
+// (times 10^s), placed with that limb at index GM-3, the limbs that fall below index 0 dropped,
+// so the first 4 * (GM - 2) digits of the string. Records outside the contract take the limb
+// operations above, which give what they always gave; for records within it both agree.
+void image_words(const CJD* e, int n, Words* x) {
+  if (!well_formed(e, n)) {
+    CJD image{}, scratch{};
+    build_image(e, n, &scratch, &image);
+    words_from_limbs(image.l, zu_wlen(&image), x);
+    return;
+  }
+  const int lew = e->lew;
+  if (lew == 0) {
+    x->len = 0;
+    return;
+  }
+  const std::int32_t sign = e->f_ == 1 ? -1 : 1;
+  static constexpr std::int32_t kScale[] = {1, 10, 100, 1000};
+  const std::int32_t scale = kScale[(4 - digit_count(e->l[lew - 1])) % 4];
+  // Image limb j takes record limb i = j - shift (times the scale, its low four digits) and the
+  // carry from limb i - 1; the top limb's scaled value stays below 10^4.
+  const int width = n - 2, shift = width - lew;
+  std::int32_t limbs[kRecordLimbs];
+  for (int j = 0; j < width; ++j) {
+    const int i = j - shift;
+    const std::int32_t here = i >= 0 ? sign * e->l[i] * scale : 0;
+    const std::int32_t below = i >= 1 ? sign * e->l[i - 1] * scale : 0;
+    limbs[j] = here % kBase + below / kBase;
+  }
+  words_from_limbs(limbs, width, x);
+}
+
 // Writes the k digits of value (below 10^k) at the places t .. t+k-1 of a quotient of n limbs:
 // place t has the weight 10^(3 - t % 4) in limb n-2-t/4, so the last digit of the block stands
 // 4n-4-t-k places above the units of l[0]. The places of one block were 0 before.
@@ -44,6 +94,111 @@ int block_places(const Words& d, int left) {
   const int k = ((b - 1) * 1000 - 3701) / 6644;
   const int cap = left < kMaxTenPower ? left : kMaxTenPower;
   return k < 1 ? 0 : (k < cap ? k : cap);
+}
+
+// One place on single words, for D < 2^11 (and so R <= 10 D + 9): m = min(ceil(R / D), 11), the
+// digit 10 - m (0 for m >= 10), the end when R = m * D, then R -= (m - 1) * D and D /= 10. Returns
+// true at the end.
+bool single_place(std::int32_t* l, int n, int t, Words* d, Words* r) {
+  const std::uint64_t dw = d->w[0], rw = r->len > 0 ? r->w[0] : 0;
+  std::uint64_t m = (rw + dw - 1) / dw;
+  if (m > 11) m = 11;
+  put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
+  r->w[0] = rw - (m - 1) * dw;
+  r->len = r->w[0] != 0 ? 1 : 0;
+  d->w[0] = dw / 10;
+  d->len = d->w[0] != 0 ? 1 : 0;
+  return rw == m * dw;
+}
+
+// eps_k = sum over the places j of (m_j - 1) * floor(L / 10^j), where m_j - 1 is the digit of M at
+// 10^(K-1-j), for blocks of K places known when compiling: every division by a power of ten
+// becomes a multiplication by a constant.
+template <int K, int J>
+std::uint64_t eps_term(std::uint64_t big_m, std::uint64_t l) {
+  const std::uint64_t digit =
+      divide_by_ten_to<K - 1 - J>(big_m) - 10 * divide_by_ten_to<K - J>(big_m);
+  return digit * divide_by_ten_to<J>(l);
+}
+
+template <int K, std::size_t... J>
+std::uint64_t block_eps(std::uint64_t big_m, std::uint64_t l, std::index_sequence<J...>) {
+  return (eps_term<K, static_cast<int>(J)>(big_m, l) + ...);
+}
+
+std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
+  if (k == kMaxTenPower)
+    return block_eps<kMaxTenPower>(big_m, l, std::make_index_sequence<kMaxTenPower>());
+  std::uint64_t eps = 0;
+  for (int j = 0; j < k; ++j) {
+    const std::uint64_t digit =
+        divide_by_ten_to(big_m, k - 1 - j) - 10 * divide_by_ten_to(big_m, k - j);
+    eps += digit * divide_by_ten_to(l, j);
+  }
+  return eps;
+}
+
+// The k places t .. t+k-1 as one block (see xchu): D_t = H * 10^k + L, R_t = A * H + rho, the
+// digits from A (or place by place on words at a tie), then R_{t+k} = H * a_k + rho - eps_k in r
+// and H in h. Returns true when the division ends within the block.
+bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* d, Words* h, Words* r) {
+  const std::uint64_t low = divide_by_power_of_ten(*d, k, h);
+  const int hb = bit_length(*h);
+  const int shift = hb > 64 ? hb - 64 : 0;
+  const TwoWords top = bits_from(*r, shift);
+  std::uint64_t unused = 0;
+  // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
+  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &unused);
+  const int len = r->len > h->len ? r->len : h->len;
+  for (int i = r->len; i < len; ++i) r->w[i] = 0;
+  r->len = len;
+  if (!subtract_multiple(r, *h, a)) {
+    do --a;
+    while (!add_back(r, *h));
+  }
+  const std::uint64_t block = kTenPowers.p[k];
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  std::uint64_t eps = 0, a_k = 0;
+  bool exact = false;
+  if ((a % 10 != 0 || a == 0) && big_m < block) {
+    // No tie: the reductions are the digits of M.
+    eps = block_eps(k, big_m, low);
+    a_k = a - 10 * big_m;
+    put_places(l, n, t, k, block - 1 - big_m);
+  } else {
+    // rho against eps_j + c L_j, both below 13 * 10^16 < 2^62: rho as a word, or 2^62 if larger.
+    const std::uint64_t rho = r->len > 1 || (r->len == 1 && r->w[0] >> 62 != 0)
+                                  ? std::uint64_t{1} << 62
+                                  : (r->len == 1 ? r->w[0] : 0);
+    std::uint64_t aj = a, digits = 0;
+    int j = 0;
+    for (; j < k; ++j) {
+      const std::uint64_t p = kTenPowers.p[k - j];
+      const std::uint64_t lj = divide_by_ten_to(low, j);
+      const std::uint64_t c = aj / p;
+      std::uint64_t m = c + 1;
+      if (c != 0 && aj % p == 0) {
+        const std::uint64_t limit = eps + c * lj;
+        if (rho <= limit) m = c;
+        exact = rho == limit;
+      }
+      if (m > 11) {
+        m = 11;
+        exact = false;
+      }
+      digits = 10 * digits + (m >= 10 ? 0 : 10 - m);
+      if (exact) break;
+      aj -= (m - 1) * p;
+      eps += (m - 1) * lj;
+    }
+    // After an end at place j, the places j+1 .. k-1 hold 0.
+    put_places(l, n, t, k, exact ? digits * kTenPowers.p[k - 1 - j] : digits);
+    a_k = aj;
+  }
+  if (exact) return true;
+  add_multiple(r, *h, a_k);
+  subtract_word(r, eps);
+  return false;
 }
 
 }  // namespace
@@ -102,23 +257,21 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   }
 
   // Phase 1. Both operands are read in full here, before a3 is written.
-  CJD e1{}, e2j{}, scratch{};
-  build_image(a1, n, &scratch, &e1);
-  build_image(a2, n, &scratch, &e2j);
-  if (zu_wlen(&e2j) == 0) {  // nothing would ever be taken from the running multiple
+  Words e, d_image;
+  image_words(a1, n, &e);
+  image_words(a2, n, &d_image);
+  if (d_image.len == 0) {  // nothing would ever be taken from the running multiple
     fuzhi(a3, std::int32_t{0});
     return kNoQuotient;
   }
-  if (zu_wlen(&e1) == 0) {  // every digit is 0: the quotient is zero
+  if (e.len == 0) {  // every digit is 0: the quotient is zero
     fuzhi(a3, std::int32_t{0});
     return kQuotientFractional;
   }
   // Both images have their leading digit at the same place, so their integers compare as their
   // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
   // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  Words e, d;
-  words_from_limbs(e1.l, zu_wlen(&e1), &e);
-  words_from_limbs(e2j.l, zu_wlen(&e2j), &d);
+  Words& d = d_image;
   const int cmp = compare(e, d) < 0 ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
   // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
@@ -128,85 +281,23 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   multiply_by_word(&r, 10);
   subtract(&r, e);
 
-  // Phase 2.
+  // Phase 2. D and H (the next D) live in two buffers that trade places after every block.
   fuzhi(a3, std::int32_t{0});
   const int places = 4 * (n - 1);
   bool exact = false;
   int t = 0;
-  Words h;
-  while (t < places && d.len > 0 && !exact) {
-    const int k = block_places(d, places - t);
+  Words h_buffer;
+  Words* dp = &d;
+  Words* hp = &h_buffer;
+  while (t < places && dp->len > 0 && !exact) {
+    const int k = block_places(*dp, places - t);
     if (k == 0) {
-      // D < 2^11 and R <= 10 D + 9: one place on single words.
-      const std::uint64_t dw = d.w[0], rw = r.len > 0 ? r.w[0] : 0;
-      std::uint64_t m = (rw + dw - 1) / dw;
-      if (m > 11) m = 11;
-      exact = rw == m * dw;
-      put_places(a3->l, n, t, 1, m >= 10 ? 0 : 10 - m);
-      r.w[0] = rw - (m - 1) * dw;
-      r.len = r.w[0] != 0 ? 1 : 0;
-      d.w[0] = dw / 10;
-      d.len = d.w[0] != 0 ? 1 : 0;
+      exact = single_place(a3->l, n, t, dp, &r);
       ++t;
       continue;
     }
-    // D_t = H * 10^k + L, and R_t = A * H + rho.
-    const std::uint64_t l = divide_by_power_of_ten(d, k, &h);
-    const int hb = bit_length(h);
-    const int shift = hb > 64 ? hb - 64 : 0;
-    const TwoWords top = bits_from(r, shift);
-    std::uint64_t unused = 0;
-    // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
-    std::uint64_t a = divide_words(top.hi, top.lo, bits_from(h, shift).lo, &unused);
-    const int len = r.len > h.len ? r.len : h.len;
-    for (int i = r.len; i < len; ++i) r.w[i] = 0;
-    r.len = len;
-    if (!subtract_multiple(&r, h, a)) {
-      do --a;
-      while (!add_back(&r, h));
-    }
-    const std::uint64_t rho_small = r.len > 1 || (r.len == 1 && r.w[0] >> 62 != 0)
-                                        ? std::uint64_t{1} << 62
-                                        : (r.len == 1 ? r.w[0] : 0);
-    const std::uint64_t block = ten_to(k);
-    const std::uint64_t big_m = divide_by_ten_to(a, 1);
-    std::uint64_t eps = 0, a_k = 0;
-    if ((a % 10 != 0 || a == 0) && big_m < block) {
-      // No tie: the reductions are the digits of M.
-      for (int j = 0; j < k; ++j) {
-        const std::uint64_t digit =
-            divide_by_ten_to(big_m, k - 1 - j) - 10 * divide_by_ten_to(big_m, k - j);
-        eps += digit * divide_by_ten_to(l, j);
-      }
-      a_k = a - 10 * big_m;
-      put_places(a3->l, n, t, k, block - 1 - big_m);
-    } else {
-      std::uint64_t aj = a, p = block;
-      for (int j = 0; j < k; ++j, p /= 10) {
-        const std::uint64_t lj = divide_by_ten_to(l, j);
-        const std::uint64_t c = aj / p;
-        std::uint64_t m = c + 1;
-        if (c != 0 && aj % p == 0) {
-          const std::uint64_t limit = eps + c * lj;
-          if (rho_small <= limit) m = c;
-          exact = rho_small == limit;
-        }
-        if (m > 11) {
-          m = 11;
-          exact = false;
-        }
-        put_places(a3->l, n, t + j, 1, m >= 10 ? 0 : 10 - m);
-        if (exact) break;
-        aj -= (m - 1) * p;
-        eps += (m - 1) * lj;
-      }
-      a_k = aj;
-    }
-    if (exact) break;
-    // R_{t+k} = H * a_k + rho - eps_k > 0, and D_{t+k} = H.
-    add_multiple(&r, h, a_k);
-    subtract_word(&r, eps);
-    d = h;
+    exact = block_of_places(a3->l, n, t, k, dp, hp, &r);
+    std::swap(dp, hp);  // D_{t+k} = H
     t += k;
   }
 
