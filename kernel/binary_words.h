@@ -230,17 +230,13 @@ inline void trim(Words* x) {
   while (x->len > 0 && x->w[x->len - 1] == 0) --x->len;
 }
 
-// The limbs l[0] .. l[count-1] (0..9999 each, count <= 100) as a binary number: four limbs make
-// one base-10^16 digit, and the digits enter from the top, x = x * 10^16 + digit.
-inline void words_from_limbs(const std::int32_t* l, int count, Words* x) {
+// The base-10^16 digits digits[0] .. digits[count-1] (least significant first) as a binary
+// number, x = x * 10^16 + digit from the top.
+inline void words_from_digits(const std::uint64_t* digits, int count, Words* x) {
   x->len = 0;
   constexpr std::uint64_t kTen16 = ten_to(16);
-  for (int top = (count - 1) / 4 * 4; top >= 0; top -= 4) {
-    std::uint64_t digit = 0;
-    for (int i = top + 3; i >= top; --i)
-      digit = digit * static_cast<std::uint64_t>(kBase) +
-              (i < count ? static_cast<std::uint64_t>(l[i]) : 0);
-    std::uint64_t carry = digit;
+  for (int top = count - 1; top >= 0; --top) {
+    std::uint64_t carry = digits[top];
     for (int i = 0; i < x->len; ++i) {
       const TwoWords p = multiply_words(x->w[i], kTen16);
       const std::uint64_t lo = p.lo + carry;
@@ -249,6 +245,21 @@ inline void words_from_limbs(const std::int32_t* l, int count, Words* x) {
     }
     if (carry != 0) x->w[x->len++] = carry;
   }
+}
+
+// The limbs l[0] .. l[count-1] (0..9999 each, count <= 100) as a binary number: four limbs make
+// one base-10^16 digit.
+inline void words_from_limbs(const std::int32_t* l, int count, Words* x) {
+  std::uint64_t digits[kRecordLimbs / 4 + 1];
+  const int words = (count + 3) / 4;
+  for (int g = 0; g < words; ++g) {
+    std::uint64_t digit = 0;
+    for (int i = 4 * g + 3; i >= 4 * g; --i)
+      digit = digit * static_cast<std::uint64_t>(kBase) +
+              (i < count ? static_cast<std::uint64_t>(l[i]) : 0);
+    digits[g] = digit;
+  }
+  words_from_digits(digits, words, x);
 }
 
 // Bits of x: 0 for zero.

@@ -57,20 +57,31 @@ void image_words(const CJD* e, int n, Words* x) {
     x->len = 0;
     return;
   }
-  const std::int32_t sign = e->f_ == 1 ? -1 : 1;
-  static constexpr std::int32_t kScale[] = {1, 10, 100, 1000};
-  const std::int32_t scale = kScale[(4 - digit_count(e->l[lew - 1])) % 4];
-  // Image limb j takes record limb i = j - shift (times the scale, its low four digits) and the
-  // carry from limb i - 1; the top limb's scaled value stays below 10^4.
+  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
+  auto magnitude = [e, flip](int i) {
+    return static_cast<std::uint64_t>((static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip);
+  };
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
+  const int s = (4 - digit_count(e->l[lew - 1])) % 4;
+  const std::uint64_t scale = kScale[s];
+  // Image limb j holds record limb i = j - shift, scaled; four image limbs make one base-10^16
+  // digit, below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0,
+  // their scaled value adds the top s digits of the highest of them.
   const int width = n - 2, shift = width - lew;
-  std::int32_t limbs[kRecordLimbs];
-  for (int j = 0; j < width; ++j) {
-    const int i = j - shift;
-    const std::int32_t here = i >= 0 ? sign * e->l[i] * scale : 0;
-    const std::int32_t below = i >= 1 ? sign * e->l[i - 1] * scale : 0;
-    limbs[j] = here % kBase + below / kBase;
+  std::uint64_t carry = shift < 0 ? magnitude(-shift - 1) * scale / kBase : 0;
+  std::uint64_t digits[kRecordLimbs / 4 + 1];
+  const int count = (width + 3) / 4;
+  for (int g = 0; g < count; ++g) {
+    std::uint64_t group = 0;
+    for (int j = 4 * g + 3; j >= 4 * g; --j) {
+      const int i = j - shift;
+      group = group * kBase + (i >= 0 && i < lew ? magnitude(i) : 0);
+    }
+    const std::uint64_t v = group * scale + carry;
+    digits[g] = v % kTenPowers.p[16];
+    carry = v / kTenPowers.p[16];
   }
-  words_from_limbs(limbs, width, x);
+  words_from_digits(digits, count, x);
 }
 
 // Writes the k digits of value (below 10^k) at the places t .. t+k-1 of a quotient of n limbs:
@@ -89,26 +100,10 @@ void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
 // The number of places of the next block: the largest k <= 16 (and <= the places left) with
 // D >= 13 * 10^(2k), read off D's bit length b as 2^(b-1) >= 13 * 10^(2k), that is
 // b - 1 >= 3.7004 + 6.6439 k (both constants rounded up). 0 when D is below 2^11.
-int block_places(const Words& d, int left) {
-  const int b = bit_length(d);
+int block_places(int b, int left) {
   const int k = ((b - 1) * 1000 - 3701) / 6644;
   const int cap = left < kMaxTenPower ? left : kMaxTenPower;
   return k < 1 ? 0 : (k < cap ? k : cap);
-}
-
-// One place on single words, for D < 2^11 (and so R <= 10 D + 9): m = min(ceil(R / D), 11), the
-// digit 10 - m (0 for m >= 10), the end when R = m * D, then R -= (m - 1) * D and D /= 10. Returns
-// true at the end.
-bool single_place(std::int32_t* l, int n, int t, Words* d, Words* r) {
-  const std::uint64_t dw = d->w[0], rw = r->len > 0 ? r->w[0] : 0;
-  std::uint64_t m = (rw + dw - 1) / dw;
-  if (m > 11) m = 11;
-  put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
-  r->w[0] = rw - (m - 1) * dw;
-  r->len = r->w[0] != 0 ? 1 : 0;
-  d->w[0] = dw / 10;
-  d->len = d->w[0] != 0 ? 1 : 0;
-  return rw == m * dw;
 }
 
 // eps_k = sum over the places j of (m_j - 1) * floor(L / 10^j), where m_j - 1 is the digit of M at
@@ -138,9 +133,50 @@ std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
   return eps;
 }
 
+// The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
+// 2^62 when larger: it is only compared with values below 13 * 10^16 < 2^62) and L = D_t mod 10^k
+// (see xchu): the k digits as one number, a_k and eps_k for R_{t+k} = H * a_k + rho - eps_k, and
+// whether the division ended within the block (the places after the end then hold 0).
+struct BlockDigits {
+  std::uint64_t digits, a_k, eps;
+  bool exact;
+};
+
+BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
+  const std::uint64_t block = kTenPowers.p[k];
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  if ((a % 10 != 0 || a == 0) && big_m < block) {
+    // No tie: the reductions are the digits of M.
+    return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
+  }
+  // Place by place on words.
+  std::uint64_t aj = a, digits = 0, eps = 0;
+  for (int j = 0; j < k; ++j) {
+    const std::uint64_t p = kTenPowers.p[k - j];
+    const std::uint64_t lj = divide_by_ten_to(low, j);
+    const std::uint64_t c = aj / p;
+    std::uint64_t m = c + 1;
+    bool exact = false;
+    if (c != 0 && aj % p == 0) {
+      const std::uint64_t limit = eps + c * lj;
+      if (rho <= limit) m = c;
+      exact = rho == limit;
+    }
+    if (m > 11) {
+      m = 11;
+      exact = false;
+    }
+    digits = 10 * digits + (m >= 10 ? 0 : 10 - m);
+    if (exact) return {digits * kTenPowers.p[k - 1 - j], 0, 0, true};
+    aj -= (m - 1) * p;
+    eps += (m - 1) * lj;
+  }
+  return {digits, aj, eps, false};
+}
+
 // The k places t .. t+k-1 as one block (see xchu): D_t = H * 10^k + L, R_t = A * H + rho, the
-// digits from A (or place by place on words at a tie), then R_{t+k} = H * a_k + rho - eps_k in r
-// and H in h. Returns true when the division ends within the block.
+// digits from A, then R_{t+k} = H * a_k + rho - eps_k in r and H in h. Returns true when the
+// division ends within the block.
 bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* d, Words* h, Words* r) {
   const std::uint64_t low = divide_by_power_of_ten(*d, k, h);
   const int hb = bit_length(*h);
@@ -156,49 +192,41 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* d, Words
     do --a;
     while (!add_back(r, *h));
   }
-  const std::uint64_t block = kTenPowers.p[k];
-  const std::uint64_t big_m = divide_by_ten_to<1>(a);
-  std::uint64_t eps = 0, a_k = 0;
-  bool exact = false;
-  if ((a % 10 != 0 || a == 0) && big_m < block) {
-    // No tie: the reductions are the digits of M.
-    eps = block_eps(k, big_m, low);
-    a_k = a - 10 * big_m;
-    put_places(l, n, t, k, block - 1 - big_m);
-  } else {
-    // rho against eps_j + c L_j, both below 13 * 10^16 < 2^62: rho as a word, or 2^62 if larger.
-    const std::uint64_t rho = r->len > 1 || (r->len == 1 && r->w[0] >> 62 != 0)
-                                  ? std::uint64_t{1} << 62
-                                  : (r->len == 1 ? r->w[0] : 0);
-    std::uint64_t aj = a, digits = 0;
-    int j = 0;
-    for (; j < k; ++j) {
-      const std::uint64_t p = kTenPowers.p[k - j];
-      const std::uint64_t lj = divide_by_ten_to(low, j);
-      const std::uint64_t c = aj / p;
-      std::uint64_t m = c + 1;
-      if (c != 0 && aj % p == 0) {
-        const std::uint64_t limit = eps + c * lj;
-        if (rho <= limit) m = c;
-        exact = rho == limit;
-      }
-      if (m > 11) {
-        m = 11;
-        exact = false;
-      }
-      digits = 10 * digits + (m >= 10 ? 0 : 10 - m);
-      if (exact) break;
-      aj -= (m - 1) * p;
-      eps += (m - 1) * lj;
-    }
-    // After an end at place j, the places j+1 .. k-1 hold 0.
-    put_places(l, n, t, k, exact ? digits * kTenPowers.p[k - 1 - j] : digits);
-    a_k = aj;
-  }
-  if (exact) return true;
-  add_multiple(r, *h, a_k);
-  subtract_word(r, eps);
+  const std::uint64_t rho = r->len > 1 || (r->len == 1 && r->w[0] >> 62 != 0)
+                                ? std::uint64_t{1} << 62
+                                : (r->len == 1 ? r->w[0] : 0);
+  const BlockDigits b = decide_block(a, rho, low, k);
+  put_places(l, n, t, k, b.digits);
+  if (b.exact) return true;
+  add_multiple(r, *h, b.a_k);
+  subtract_word(r, b.eps);
   return false;
+}
+
+// The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
+// with D, H, R and rho in single words.
+void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
+  while (t < places && d != 0) {
+    const int k = block_places(64 - leading_zeros(d), places - t);
+    if (k == 0) {
+      std::uint64_t m = (r + d - 1) / d;
+      if (m > 11) m = 11;
+      put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
+      if (r == m * d) return;
+      r -= (m - 1) * d;
+      d /= 10;
+      ++t;
+      continue;
+    }
+    const std::uint64_t h = divide_by_ten_to(d, k);
+    const std::uint64_t a = r / h, rho = r - a * h;
+    const BlockDigits b = decide_block(a, rho, d - h * kTenPowers.p[k], k);
+    put_places(l, n, t, k, b.digits);
+    if (b.exact) return;
+    r = rho + b.a_k * h - b.eps;
+    d = h;
+    t += k;
+  }
 }
 
 }  // namespace
@@ -240,8 +268,9 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* d, Words
 // and a_{j+1} = a_j mod 10^(k-j): the m_j - 1 are the decimal digits of M = floor(A / 10), and the
 // block's digits 10 - m_j are those of 10^k - 1 - M, when M < 10^k (otherwise the first place took
 // eleven reductions). Then a_k = A mod 10, and R_{t+k} = H * a_k + rho - eps_k, D_{t+k} = H.
-// A block with a tie, or with M = 10^k, is decided place by place on the same words. The last
-// places, once D is below 2^11, go one at a time on D and R themselves.
+// A block with a tie, or with M = 10^k, is decided place by place on the same words. Once D is
+// below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places, once D is
+// below 2^11 and no block fits, go one at a time.
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
@@ -290,12 +319,11 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   Words* dp = &d;
   Words* hp = &h_buffer;
   while (t < places && dp->len > 0 && !exact) {
-    const int k = block_places(*dp, places - t);
-    if (k == 0) {
-      exact = single_place(a3->l, n, t, dp, &r);
-      ++t;
-      continue;
+    if (dp->len == 1 && dp->w[0] >> 59 == 0) {
+      places_on_words(a3->l, n, t, places, dp->w[0], r.len > 0 ? r.w[0] : 0);
+      break;
     }
+    const int k = block_places(bit_length(*dp), places - t);
     exact = block_of_places(a3->l, n, t, k, dp, hp, &r);
     std::swap(dp, hp);  // D_{t+k} = H
     t += k;
