@@ -173,10 +173,10 @@ inline std::uint64_t divide_by_reciprocal(std::uint64_t u1, std::uint64_t u0,
   const std::uint64_t q0 = p.lo + u0;
   std::uint64_t q1 = p.hi + u1 + 1 + (q0 < u0 ? 1 : 0);
   std::uint64_t r = u0 - q1 * t.d;
-  if (r > q0) {
-    --q1;
-    r += t.d;
-  }
+  // The first correction is taken about as often as not: a mask instead of a branch.
+  const std::uint64_t back = 0 - static_cast<std::uint64_t>(r > q0);
+  q1 += back;
+  r += back & t.d;
   if (r >= t.d) {
     ++q1;
     r -= t.d;
@@ -247,10 +247,30 @@ inline void words_from_digits(const std::uint64_t* digits, int count, Words* x) 
   }
 }
 
-// The limbs l[0] .. l[count-1] (0..9999 each, count <= 100) as a binary number: four limbs make
-// one base-10^16 digit.
-inline void words_from_limbs(const std::int32_t* l, int count, Words* x) {
-  std::uint64_t digits[kRecordLimbs / 4 + 1];
+// prefix[b] = floor(x / 10^(16 b)) for b = 0 .. count-1, x the number of the base-10^16 digits
+// digits[0] .. digits[count-1]: each from the one above it, times 10^16 plus its digit.
+inline void prefixes_from_digits(const std::uint64_t* digits, int count, Words* prefix) {
+  constexpr std::uint64_t kTen16 = ten_to(16);
+  prefix[count - 1].len = 0;
+  if (digits[count - 1] != 0) prefix[count - 1] = {{digits[count - 1]}, 1};
+  for (int b = count - 2; b >= 0; --b) {
+    const Words& above = prefix[b + 1];
+    Words& x = prefix[b];
+    std::uint64_t carry = digits[b];
+    for (int i = 0; i < above.len; ++i) {
+      const TwoWords p = multiply_words(above.w[i], kTen16);
+      const std::uint64_t lo = p.lo + carry;
+      carry = p.hi + (lo < carry ? 1 : 0);
+      x.w[i] = lo;
+    }
+    x.len = above.len;
+    if (carry != 0) x.w[x.len++] = carry;
+  }
+}
+
+// The limbs l[0] .. l[count-1] (count <= 100) as base-10^16 digits, four limbs to a digit;
+// returns the number of digits.
+inline int digits_from_limbs(const std::int32_t* l, int count, std::uint64_t* digits) {
   const int words = (count + 3) / 4;
   for (int g = 0; g < words; ++g) {
     std::uint64_t digit = 0;
@@ -259,7 +279,7 @@ inline void words_from_limbs(const std::int32_t* l, int count, Words* x) {
               (i < count ? static_cast<std::uint64_t>(l[i]) : 0);
     digits[g] = digit;
   }
-  words_from_digits(digits, words, x);
+  return words;
 }
 
 // Bits of x: 0 for zero.

@@ -14,6 +14,8 @@ namespace {
 
 // The shortest working length with room for the images.
 constexpr int kMinDivisionLength = 3;
+// Base-10^16 digits of an image: its limbs below GM-2, four to a digit.
+constexpr int kImageDigits = kRecordLimbs / 4;
 
 // Scales e so that its top limb holds four digits, then shifts it so that the top limb lands at
 // index GM-3 of image, made non-negative. The record e is only read.
@@ -41,22 +43,19 @@ bool well_formed(const CJD* e, int n) {
   return bad == 0 && e->lew == used;
 }
 
-// The image of e on binary words: its digit string with the top limb scaled to four digits
-// (times 10^s), placed with that limb at index GM-3, the limbs that fall below index 0 dropped,
-// so the first 4 * (GM - 2) digits of the string. Records outside the contract take the limb
-// operations above, which give what they always gave; for records within it both agree.
-void image_words(const CJD* e, int n, Words* x) {
+// The image of e in base-10^16 digits, least significant first: its digit string with the top
+// limb scaled to four digits (times 10^s), placed with that limb at index GM-3, the limbs that
+// fall below index 0 dropped, so the first 4 * (GM - 2) digits of the string. Records outside the
+// contract take the limb operations above, which give what they always gave; for records within
+// it both agree. Returns the number of digits, 0 for the value zero.
+int image_digits(const CJD* e, int n, std::uint64_t* digits) {
   if (!well_formed(e, n)) {
     CJD image{}, scratch{};
     build_image(e, n, &scratch, &image);
-    words_from_limbs(image.l, zu_wlen(&image), x);
-    return;
+    return digits_from_limbs(image.l, zu_wlen(&image), digits);
   }
   const int lew = e->lew;
-  if (lew == 0) {
-    x->len = 0;
-    return;
-  }
+  if (lew == 0) return 0;
   const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
   auto magnitude = [e, flip](int i) {
     return static_cast<std::uint64_t>((static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip);
@@ -69,7 +68,6 @@ void image_words(const CJD* e, int n, Words* x) {
   // their scaled value adds the top s digits of the highest of them.
   const int width = n - 2, shift = width - lew;
   std::uint64_t carry = shift < 0 ? magnitude(-shift - 1) * scale / kBase : 0;
-  std::uint64_t digits[kRecordLimbs / 4 + 1];
   const int count = (width + 3) / 4;
   for (int g = 0; g < count; ++g) {
     std::uint64_t group = 0;
@@ -81,7 +79,7 @@ void image_words(const CJD* e, int n, Words* x) {
     digits[g] = v % kTenPowers.p[16];
     carry = v / kTenPowers.p[16];
   }
-  words_from_digits(digits, count, x);
+  return count;
 }
 
 // Writes the k digits of value (below 10^k) at the places t .. t+k-1 of a quotient of n limbs:
@@ -90,11 +88,17 @@ void image_words(const CJD* e, int n, Words* x) {
 void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
   const int above = 4 * n - 4 - t - k;
   static constexpr std::uint64_t kShift[] = {1, 10, 100, 1000};
-  std::uint64_t v = value * kShift[above % 4];  // below 10^19 < 2^64
-  for (int i = above / 4; v != 0; ++i) {
-    l[i] += static_cast<std::int32_t>(v % static_cast<std::uint64_t>(kBase));
-    v /= static_cast<std::uint64_t>(kBase);
-  }
+  const std::uint64_t v = value * kShift[above % 4];  // below 10^19 < 2^64
+  // Five limbs from two halves below 10^8 and 10^11, so that no chain of divisions is long.
+  const std::uint64_t high = divide_by_ten_to<8>(v), low = v - high * kTenPowers.p[8];
+  const std::uint64_t high_top = divide_by_ten_to<4>(high), low_top = divide_by_ten_to<4>(low);
+  const std::uint64_t high_top_top = divide_by_ten_to<4>(high_top);
+  const std::uint64_t limbs[5] = {low - low_top * kTenPowers.p[4], low_top,
+                                  high - high_top * kTenPowers.p[4],
+                                  high_top - high_top_top * kTenPowers.p[4], high_top_top};
+  const int first = above / 4;
+  for (int i = 0; i < 5 && first + i < n - 1; ++i)
+    l[first + i] += static_cast<std::int32_t>(limbs[i]);
 }
 
 // The number of places of the next block: the largest k <= 16 (and <= the places left) with
@@ -154,10 +158,10 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
   for (int j = 0; j < k; ++j) {
     const std::uint64_t p = kTenPowers.p[k - j];
     const std::uint64_t lj = divide_by_ten_to(low, j);
-    const std::uint64_t c = aj / p;
+    const std::uint64_t c = divide_by_ten_to(aj, k - j);
     std::uint64_t m = c + 1;
     bool exact = false;
-    if (c != 0 && aj % p == 0) {
+    if (c != 0 && aj == c * p) {
       const std::uint64_t limit = eps + c * lj;
       if (rho <= limit) m = c;
       exact = rho == limit;
@@ -174,11 +178,11 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
   return {digits, aj, eps, false};
 }
 
-// The k places t .. t+k-1 as one block (see xchu): D_t = H * 10^k + L, R_t = A * H + rho, the
-// digits from A, then R_{t+k} = H * a_k + rho - eps_k in r and H in h. Returns true when the
-// division ends within the block.
-bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* d, Words* h, Words* r) {
-  const std::uint64_t low = divide_by_power_of_ten(*d, k, h);
+// The k places t .. t+k-1 as one block (see xchu), given D_t = H * 10^k + L: R_t = A * H + rho,
+// the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
+// ends within the block.
+bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::uint64_t low,
+                     Words* r) {
   const int hb = bit_length(*h);
   const int shift = hb > 64 ? hb - 64 : 0;
   const TwoWords top = bits_from(*r, shift);
@@ -286,46 +290,73 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   }
 
   // Phase 1. Both operands are read in full here, before a3 is written.
-  Words e, d_image;
-  image_words(a1, n, &e);
-  image_words(a2, n, &d_image);
-  if (d_image.len == 0) {  // nothing would ever be taken from the running multiple
+  std::uint64_t e_digits[kImageDigits], d_digits[kImageDigits];
+  const int e_count = image_digits(a1, n, e_digits);
+  const int d_count = image_digits(a2, n, d_digits);
+  if (d_count == 0) {  // nothing would ever be taken from the running multiple
     fuzhi(a3, std::int32_t{0});
     return kNoQuotient;
   }
-  if (e.len == 0) {  // every digit is 0: the quotient is zero
+  if (e_count == 0) {  // every digit is 0: the quotient is zero
     fuzhi(a3, std::int32_t{0});
     return kQuotientFractional;
   }
+  // The divisor image and the integers its base-10^16 digits from b up make, P_b = floor(image /
+  // 10^(16 b)): on the grid below they are the divisors D_(1 + 16 b), so blocks of 16 places
+  // from place 1 on find H and L without dividing.
+  Words e, prefix[kImageDigits];
+  words_from_digits(e_digits, e_count, &e);
+  prefixes_from_digits(d_digits, d_count, prefix);
   // Both images have their leading digit at the same place, so their integers compare as their
   // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
   // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  Words& d = d_image;
-  const int cmp = compare(e, d) < 0 ? 1 : 0;
+  const int cmp = compare(e, prefix[0]) < 0 ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
   // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
   multiply_by_word(&e, 10);
-  multiply_by_word(&d, 10);
-  Words r = d;  // R = 10 * D - E > 0: both images have one digit before the point
-  multiply_by_word(&r, 10);
+  Words r = prefix[0];  // R = 10 * D - E > 0: both images have one digit before the point
+  multiply_by_word(&r, 100);
   subtract(&r, e);
 
-  // Phase 2. D and H (the next D) live in two buffers that trade places after every block.
+  // Phase 2. Place 0 is a block of one place: D_0 = 10 * P_0, so H = P_0 and L = 0. Then D_t
+  // runs through P_0, P_1, ... while the blocks have 16 places; a shorter block divides D_t by
+  // 10^k itself, into two buffers that trade places.
   fuzhi(a3, std::int32_t{0});
   const int places = 4 * (n - 1);
-  bool exact = false;
+  bool done = false;
   int t = 0;
-  Words h_buffer;
-  Words* dp = &d;
-  Words* hp = &h_buffer;
-  while (t < places && dp->len > 0 && !exact) {
+  if (prefix[0].len > 1 || prefix[0].w[0] >> 55 != 0) {
+    done = block_of_places(a3->l, n, 0, 1, &prefix[0], 0, &r);
+    t = 1;
+  } else {
+    // D_0 < 2^59: every place on words.
+    places_on_words(a3->l, n, 0, places, 10 * prefix[0].w[0], r.w[0]);
+    done = true;
+  }
+  Words buffers[2];
+  const Words* dp = &prefix[0];
+  int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
+  while (t < places && dp->len > 0 && !done) {
     if (dp->len == 1 && dp->w[0] >> 59 == 0) {
       places_on_words(a3->l, n, t, places, dp->w[0], r.len > 0 ? r.w[0] : 0);
       break;
     }
     const int k = block_places(bit_length(*dp), places - t);
-    exact = block_of_places(a3->l, n, t, k, dp, hp, &r);
-    std::swap(dp, hp);  // D_{t+k} = H
+    const Words* hp = nullptr;
+    std::uint64_t low = 0;
+    if (k == kMaxTenPower && prefix_index >= 0 && prefix_index + 1 < d_count &&
+        d_digits[prefix_index] < kTenPowers.p[kMaxTenPower]) {
+      hp = &prefix[prefix_index + 1];
+      low = d_digits[prefix_index];
+      ++prefix_index;
+    } else {
+      Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
+      low = divide_by_power_of_ten(*dp, k, next);
+      hp = next;
+      prefix_index = -1;
+    }
+    done = block_of_places(a3->l, n, t, k, hp, low, &r);
+    dp = hp;  // D_{t+k} = H
     t += k;
   }
 
