@@ -27,54 +27,43 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
   if (e->f_ == 1) minus(image);
 }
 
-// True when e keeps the operations' contract at the working length n: every limb below n within
-// -9999 .. 9999 and of one sign, the sign f_ (0 or 1) says, and lew the limbs in use.
-bool well_formed(const CJD* e, int n) {
-  if (e->f_ != 0 && e->f_ != 1) return false;
-  // With f_ = 1 the limbs are negated first; then every limb must lie in 0 .. 9999.
-  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
-  std::uint32_t bad = 0;
-  int used = 0;
-  for (int i = 0; i < n; ++i) {
-    const std::uint32_t v = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
-    bad |= static_cast<std::uint32_t>(v > static_cast<std::uint32_t>(kBase - 1));
-    used = v != 0 ? i + 1 : used;
-  }
-  return bad == 0 && e->lew == used;
-}
-
 // The image of e in base-10^16 digits, least significant first: its digit string with the top
 // limb scaled to four digits (times 10^s), placed with that limb at index GM-3, the limbs that
 // fall below index 0 dropped, so the first 4 * (GM - 2) digits of the string. Records outside the
 // contract take the limb operations above, which give what they always gave; for records within
 // it both agree. Returns the number of digits, 0 for the value zero.
 int image_digits(const CJD* e, int n, std::uint64_t* digits) {
-  if (!well_formed(e, n)) {
+  // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
+  // limbs in use. The magnitudes are read once, without a branch per limb.
+  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
+  std::uint32_t magnitude[kRecordLimbs];
+  std::uint32_t bad = static_cast<std::uint32_t>(e->f_ != 0 && e->f_ != 1);
+  for (int i = 0; i < n; ++i) {
+    magnitude[i] = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
+    bad |= static_cast<std::uint32_t>(magnitude[i] > static_cast<std::uint32_t>(kBase - 1));
+  }
+  if (bad != 0 || e->lew != limbs_in_use(magnitude, n)) {
     CJD image{}, scratch{};
     build_image(e, n, &scratch, &image);
     return digits_from_limbs(image.l, zu_wlen(&image), digits);
   }
   const int lew = e->lew;
   if (lew == 0) return 0;
-  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
-  auto magnitude = [e, flip](int i) {
-    return static_cast<std::uint64_t>((static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip);
-  };
   static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
   const int s = (4 - digit_count(e->l[lew - 1])) % 4;
   const std::uint64_t scale = kScale[s];
-  // Image limb j holds record limb i = j - shift, scaled; four image limbs make one base-10^16
-  // digit, below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0,
-  // their scaled value adds the top s digits of the highest of them.
-  const int width = n - 2, shift = width - lew;
-  std::uint64_t carry = shift < 0 ? magnitude(-shift - 1) * scale / kBase : 0;
-  const int count = (width + 3) / 4;
+  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit,
+  // below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0, their
+  // scaled value adds the top s digits of the highest of them.
+  const int width = n - 2, shift = width - lew, count = (width + 3) / 4;
+  std::uint32_t image[kRecordLimbs] = {};
+  const int from = shift < 0 ? -shift : 0;
+  for (int i = from; i < lew; ++i) image[i + shift] = magnitude[i];
+  std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
   for (int g = 0; g < count; ++g) {
-    std::uint64_t group = 0;
-    for (int j = 4 * g + 3; j >= 4 * g; --j) {
-      const int i = j - shift;
-      group = group * kBase + (i >= 0 && i < lew ? magnitude(i) : 0);
-    }
+    const std::uint32_t* q = image + 4 * g;
+    const std::uint64_t group =
+        ((std::uint64_t{q[3]} * kBase + q[2]) * kBase + q[1]) * kBase + q[0];
     const std::uint64_t v = group * scale + carry;
     digits[g] = v % kTenPowers.p[16];
     carry = v / kTenPowers.p[16];
@@ -97,8 +86,11 @@ void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
                                   high - high_top * kTenPowers.p[4],
                                   high_top - high_top_top * kTenPowers.p[4], high_top_top};
   const int first = above / 4;
-  for (int i = 0; i < 5 && first + i < n - 1; ++i)
-    l[first + i] += static_cast<std::int32_t>(limbs[i]);
+  if (first + 5 <= n - 1) {
+    for (int i = 0; i < 5; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+  } else {
+    for (int i = 0; first + i < n - 1; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+  }
 }
 
 // The number of places of the next block: the largest k <= 16 (and <= the places left) with
