@@ -199,13 +199,34 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
   return false;
 }
 
+// floor(r / h) for r < 2^63. With D < 2^59 a block has at most 8 places and the quotient is at
+// most 10^9 + 1: the quotient of the two doubles (each within a relative 2^-53 of its integer)
+// is then within 1 of it, and one comparison each way makes it exact. A larger quotient, which no
+// record within the contract reaches, takes the integer division.
+std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
+  const double q = static_cast<double>(r) / static_cast<double>(h);
+  if (!(q < 1e15)) return r / h;
+  std::uint64_t a = static_cast<std::uint64_t>(q);
+  std::uint64_t product = a * h;  // at most r + h < 2^64
+  if (product > r) {
+    --a;
+    product -= h;
+  } else if (r - product >= h) {
+    ++a;
+  }
+  return a;
+}
+
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
 void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
   while (t < places && d != 0) {
     const int k = block_places(64 - leading_zeros(d), places - t);
     if (k == 0) {
-      std::uint64_t m = (r + d - 1) / d;
+      // D < 2^11 and R <= 10 D + 9: a 32-bit division.
+      std::uint64_t m = r >> 32 == 0
+                            ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
+                            : (r + d - 1) / d;
       if (m > 11) m = 11;
       put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
       if (r == m * d) return;
@@ -215,7 +236,7 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
       continue;
     }
     const std::uint64_t h = divide_by_ten_to(d, k);
-    const std::uint64_t a = r / h, rho = r - a * h;
+    const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers.p[k], k);
     put_places(l, n, t, k, b.digits);
     if (b.exact) return;
