@@ -79,12 +79,13 @@ void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
   static constexpr std::uint64_t kShift[] = {1, 10, 100, 1000};
   const std::uint64_t v = value * kShift[above % 4];  // below 10^19 < 2^64
   // Five limbs from two halves below 10^8 and 10^11, so that no chain of divisions is long.
-  const std::uint64_t high = divide_by_ten_to<8>(v), low = v - high * kTenPowers.p[8];
-  const std::uint64_t high_top = divide_by_ten_to<4>(high), low_top = divide_by_ten_to<4>(low);
-  const std::uint64_t high_top_top = divide_by_ten_to<4>(high_top);
-  const std::uint64_t limbs[5] = {low - low_top * kTenPowers.p[4], low_top,
-                                  high - high_top * kTenPowers.p[4],
-                                  high_top - high_top_top * kTenPowers.p[4], high_top_top};
+  // (v may reach 2^63, so these are the compiler's own divisions by constants.)
+  constexpr std::uint64_t kTen4 = kTenPowers.p[4], kTen8 = kTenPowers.p[8];
+  const std::uint64_t high = v / kTen8, low = v - high * kTen8;
+  const std::uint64_t high_top = high / kTen4, low_top = low / kTen4;
+  const std::uint64_t high_top_top = high_top / kTen4;
+  const std::uint64_t limbs[5] = {low - low_top * kTen4, low_top, high - high_top * kTen4,
+                                  high_top - high_top_top * kTen4, high_top_top};
   const int first = above / 4;
   if (first + 5 <= n - 1) {
     for (int i = 0; i < 5; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
