@@ -102,6 +102,48 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
   return wide != 0;
 }
 
+// ---- Words of four limbs ----------------------------------------------------------------------
+
+// Four limbs make one base-10^16 word, below 2^54: the products of two such words take one
+// 64 x 64 -> 128-bit multiplication.
+constexpr std::uint64_t kQuadBase = std::uint64_t{kBase} * kBase * kBase * kBase;
+constexpr int kLimbsPerQuad = 4;
+constexpr int kMaxQuads = (kRecordLimbs + kLimbsPerQuad - 1) / kLimbsPerQuad;
+
+// Checks and packs in one pass: the magnitudes of l[0] .. l[len-1] as base-10^16 words
+// w[0] .. w[(len + 3) / 4 - 1], least significant first, when every limb has at most four digits
+// and none has the sign opposite to `negative` (zeros fit either). Returns false otherwise, w then
+// holding unspecified values. Each limb is read once, its magnitude taken in wrapping 32-bit
+// arithmetic (so that even INT32_MIN is harmless) and compared once: a limb of the wrong sign
+// becomes a magnitude of 2^31 or more, one of more than four digits stays above 9999. The loop
+// has no early exit: valid factors, the common case, are read straight through.
+inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, std::uint64_t* w) {
+  constexpr std::uint32_t kMaxLimb = kBase - 1;
+  const std::uint32_t flip = negative ? ~std::uint32_t{0} : 0;  // (v ^ flip) - flip is -v
+  std::uint32_t wide = 0;
+  const int whole = len / kLimbsPerQuad;
+  for (int i = 0; i < whole; ++i) {
+    const std::int32_t* q = l + kLimbsPerQuad * i;
+    std::uint64_t word = 0;
+    for (int j = kLimbsPerQuad - 1; j >= 0; --j) {
+      const std::uint32_t m = (static_cast<std::uint32_t>(q[j]) ^ flip) - flip;
+      wide |= static_cast<std::uint32_t>(m > kMaxLimb);
+      word = word * kBase + m;
+    }
+    w[i] = word;
+  }
+  if (whole * kLimbsPerQuad < len) {
+    std::uint64_t word = 0;
+    for (int j = len - 1; j >= whole * kLimbsPerQuad; --j) {
+      const std::uint32_t m = (static_cast<std::uint32_t>(l[j]) ^ flip) - flip;
+      wide |= static_cast<std::uint32_t>(m > kMaxLimb);
+      word = word * kBase + m;
+    }
+    w[whole] = word;
+  }
+  return wide == 0;
+}
+
 // ---- Carries ----------------------------------------------------------------------------------
 
 // Truncating carry pass over l[from] .. l[to-1] in the base Base (10000 unless said): each limb

@@ -9,6 +9,10 @@ using namespace cjd::detail;
 
 namespace {
 
+// ---- The pair kernel: base-10^8 words in 64-bit arithmetic ----------------------------------
+// The portable product, and the one for factors outside the operation's contract wherever the
+// compiler has 128-bit integers.
+
 // The column sums run on pairs of limbs, one base-10^8 word each: a quarter of the partial
 // products. A column adds at most kRecordLimbs / 2 products below 10^16 each.
 constexpr std::int64_t kPairBase = std::int64_t{kBase} * kBase;
@@ -59,8 +63,9 @@ void column_sums(const Word* x, int px, const Word* y, int py, std::uint64_t* t)
 // are carried as magnitudes; negating the carried magnitudes gives the words a signed product
 // would (truncating division commutes with negation). Other factors, outside the operation's
 // contract, are multiplied as signed words in wrapping arithmetic: exact while the column sums fit
-// 63 bits, and free of overflow whatever the limbs hold.
-int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
+// 63 bits. Their carry adds in unsigned arithmetic too, wrapping like the sums, so that no limbs
+// whatever make it overflow.
+int pair_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
   const int px = (na + 1) / 2, py = (nb + 1) / 2;
   const int columns = px + py;
   std::uint64_t u[2 * kMaxPairs + 1];
@@ -80,16 +85,168 @@ int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
   pack_pairs(lb, nb, y);
   column_sums(x, px, y, py, u);
   for (int k = 0; k <= columns; ++k) t[k] = static_cast<std::int64_t>(u[k]);
-  cjd::detail::carry_pass<kPairBase>(t, 0, columns);
+  for (int k = 0; k < columns; ++k) {
+    const std::int64_t carry = t[k] / kPairBase;
+    t[k] %= kPairBase;
+    t[k + 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(t[k + 1]) +
+                                         static_cast<std::uint64_t>(carry));
+  }
   return columns;
 }
 
+// The product's limbs limbs[0 .. used-1] from its base-10^8 words; returns used.
+int pair_limbs(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
+               std::int32_t* limbs) {
+  std::int64_t t[2 * kMaxPairs + 1];
+  const int columns = pair_product(la, na, lb, nb, t);
+  for (int k = 0; k <= columns; ++k) {
+    limbs[2 * k] = static_cast<std::int32_t>(t[k] % kBase);
+    limbs[2 * k + 1] = static_cast<std::int32_t>(t[k] / kBase);
+  }
+  return limbs_in_use(limbs, 2 * columns + 2);
+}
+
+// ---- The quad kernel: base-10^16 words, 64 x 64 -> 128-bit products -------------------------
+
+#if defined(__SIZEOF_INT128__)
+#define CJD_QUAD_PRODUCT 1
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// A column sum of base-10^16 words is split once into its word and its carry: v = q 10^16 + r by
+// a multiplication with a precomputed reciprocal of the divisor shifted until its top bit is set
+// (the division of a two-word number by a one-word invariant divisor with one 64 x 64 -> 128 and
+// one 64 x 64 -> 64 product and two corrections), instead of a library call for a 128-bit
+// division. Exact for every v < 2^64 10^16, so for every q that fits 64 bits.
+constexpr int kQuadShift = 10;  // 10^16 < 2^54 <= 10^16 2^10 < 2^64
+constexpr std::uint64_t kQuadNorm = kQuadBase << kQuadShift;
+static_assert(kQuadNorm >> 63 == 1, "the shifted divisor has its top bit set");
+// floor((2^128 - 1) / kQuadNorm) - 2^64: the quotient lies in 2^64 .. 2^65 - 1, the cast drops
+// its top bit.
+constexpr std::uint64_t kQuadInverse = static_cast<std::uint64_t>(~Uint128{0} / kQuadNorm);
+
+inline std::uint64_t split_column(Uint128 v, std::uint64_t* word) {
+  const Uint128 u = v << kQuadShift;
+  const auto u1 = static_cast<std::uint64_t>(u >> 64);
+  const auto u0 = static_cast<std::uint64_t>(u);
+  const Uint128 p = Uint128{kQuadInverse} * u1 + u;
+  std::uint64_t q = static_cast<std::uint64_t>(p >> 64) + 1;
+  std::uint64_t r = u0 - q * kQuadNorm;
+  // The estimate is one too large about half the time (a mask, not a branch) and one too small
+  // rarely.
+  const std::uint64_t over = 0 - static_cast<std::uint64_t>(r > static_cast<std::uint64_t>(p));
+  q += over;
+  r += over & kQuadNorm;
+  if (r >= kQuadNorm) {
+    ++q;
+    r -= kQuadNorm;
+  }
+  *word = r >> kQuadShift;
+  return q;
+}
+
+// Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (words below
+// 10^16), carried: r[from] .. r[px+py-2] below 10^16 and r[px+py-1] the last carry. Columns below
+// `from` are neither formed nor carried in. A column adds at most kMaxQuads products below 10^32
+// and a carry below (kMaxQuads + 1) 10^16: below 2^64 10^16, as split_column needs.
+void quad_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py, int from,
+                  std::uint64_t* r) {
+  const int top = px + py - 1;
+  std::uint64_t carry = 0;
+  for (int k = from; k < top; ++k) {
+    Uint128 sum = carry;
+    const int lo = k - (py - 1) > 0 ? k - (py - 1) : 0;
+    const int hi = k < px - 1 ? k : px - 1;
+    for (int i = lo; i <= hi; ++i) sum += Uint128{x[i]} * y[k - i];
+    carry = split_column(sum, &r[k]);
+  }
+  r[top] = carry;
+}
+
+// Limbs in use in a word below 10^16.
+inline int quad_limbs(std::uint64_t w) {
+  return static_cast<int>(w != 0) + static_cast<int>(w >= std::uint64_t{kBase}) +
+         static_cast<int>(w >= kPairBase) + static_cast<int>(w >= kPairBase * kBase);
+}
+
+// Limb j of the number whose words are r[].
+inline std::int32_t limb_of(const std::uint64_t* r, int j) {
+  static constexpr std::uint64_t kPlace[kLimbsPerQuad] = {1, kBase, kPairBase, kPairBase * kBase};
+  return static_cast<std::int32_t>(r[j / kLimbsPerQuad] / kPlace[j % kLimbsPerQuad] % kBase);
+}
+
+// The factor's magnitudes as words, checked against the contract's shape in the same pass: the
+// limbs of one sign, that of the top limb. A top limb of 0 (only in a record written by hand)
+// leaves the sign open, and limbs all of either sign are taken, as the pair kernel takes them.
+bool pack_factor(const std::int32_t* l, int len, std::uint64_t* w) {
+  if (len == 0) return true;
+  if (pack_magnitude_quads(l, len, l[len - 1] < 0, w)) return true;
+  return l[len - 1] == 0 && pack_magnitude_quads(l, len, true, w);
+}
+
+// The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
+// with the product's sign) when both factors have the contract's shape; returns used, or -1 for
+// other factors (nothing is written then).
+//
+// Columns below the kept limbs. The product is P = T + L with T the columns from s up and L the
+// columns below s: L = sum over k < s of C_k 10^(16k), each column C_k a sum of at most
+// M = min(px, py) <= kMaxQuads products below (10^16 - 1)^2, so
+//   L <= M (10^16 - 1)^2 (10^(16s) - 1) / (10^16 - 1) < M (10^16 - 1) 10^(16s) < 10^20 10^(16s).
+// T is formed and carried exactly (a multiple of 10^(16s)); let u be its limbs in use and
+// drop = u - n, D = 10^(4 drop). The kept limbs are floor(P / D), the same as floor(T / D) when
+// (T mod D) + L < D. Write T mod D = (A 10^20 + Z) 10^(16s) with Z < 10^20 and A the limbs
+// 4s + 5 .. drop - 1 of T (g = drop - 4s - 5 >= 1 of them): then
+//   (T mod D) + L < (A 10^20 + 2 10^20) 10^(16s) = (A + 2) 10^20 10^(16s) <= D
+// as soon as A <= 10^(4g) - 2, which holds whenever limb drop - 1 of T is not 9999 (with that top
+// limb at most 9998, A <= 10^(4g) - 10^(4g-4) - 1). Then P also has u limbs in use (it lies below
+// (floor(T / D) + 1) D <= 10^(4u)) and the same kept limbs, and the columns below s are not
+// formed. Otherwise (the limbs just below the kept ones are 9999, as in (10^k - 1)^2) the whole
+// product is formed. s is chosen so that drop >= 4s + 6 when the factors' top limbs are not 0:
+// the product of la and lb limbs has at least la + lb - 1 in use.
+int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int nb, int n,
+                    std::int32_t* limbs) {
+  std::uint64_t x[kMaxQuads], y[kMaxQuads];
+  if (!pack_factor(la, na, x) || !pack_factor(lb, nb, y)) return -1;
+  if (na == 0 || nb == 0) return 0;
+  const int px = (na + kLimbsPerQuad - 1) / kLimbsPerQuad;
+  const int py = (nb + kLimbsPerQuad - 1) / kLimbsPerQuad;
+  const int top = px + py - 1;
+  std::uint64_t r[2 * kMaxQuads];
+  const int least_drop = na + nb - 1 - n;
+  int from = least_drop >= 4 + 6 ? (least_drop - 6) / kLimbsPerQuad : 0;
+  int used = 0;
+  for (;;) {
+    quad_columns(x, px, y, py, from, r);
+    int k = top;
+    while (k >= from && r[k] == 0) --k;
+    used = k < from ? 0 : kLimbsPerQuad * k + quad_limbs(r[k]);
+    const int drop = used - n;
+    if (from == 0 || (drop >= kLimbsPerQuad * from + 6 && limb_of(r, drop - 1) != kBase - 1)) break;
+    from = 0;
+  }
+  const int drop = used > n ? used - n : 0;
+  const std::int32_t sign = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0)) ? -1 : 0;
+  for (int k = drop / kLimbsPerQuad; k * kLimbsPerQuad < used; ++k) {
+    const std::uint64_t high = r[k] / kPairBase;
+    const auto low = static_cast<std::uint32_t>(r[k] - high * kPairBase);
+    const auto high32 = static_cast<std::uint32_t>(high);
+    const std::uint32_t parts[kLimbsPerQuad] = {low % kBase, low / kBase, high32 % kBase,
+                                                high32 / kBase};
+    for (int j = 0; j < kLimbsPerQuad; ++j) {
+      limbs[kLimbsPerQuad * k + j] = (static_cast<std::int32_t>(parts[j]) ^ sign) - sign;
+    }
+  }
+  return used;
+}
+
+#endif  // __SIZEOF_INT128__
+
 }  // namespace
 
-// Schoolbook product of the two limb strings, carried once over a grid wide enough for the whole
-// product. Limbs of one sign give column sums of the product's sign, so the truncating carry keeps
-// negated limbs negated and yields the same limbs a column-by-column limb product would. The
-// factors are read in full before a3 is written, so a3 may alias them.
+// Schoolbook product of the two limb strings. Limbs of one sign give a product of magnitudes with
+// the sign of the factors' top limbs, truncated toward zero to its top GM limbs; negated, those
+// are the limbs a column-by-column limb product with a truncating carry would give. The factors
+// are read in full before a3 is written, so a3 may alias them.
 void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   const int n = record_length("xxxx");
   CJD_EXPECT_RECORD(a1, n, "xxxx", "a1");
@@ -101,19 +258,16 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   const std::int64_t d2 = cjd::detail::digit_string_length(lb, lb > 0 ? a2->l[lb - 1] : 0);
   const std::int64_t mi = std::int64_t{a1->mi} + a2->mi;
 
-  std::int64_t t[2 * kMaxPairs + 1];
-  const int columns = word_product(a1->l, la, a2->l, lb, t);
-
-  // Back to limbs; a product longer than the working length keeps its most significant GM limbs.
+  // The product's limbs: at least those from drop = max(used - GM, 0) up to used - 1.
   std::int32_t limbs[2 * kRecordLimbs + 4];
-  const int width = 2 * columns + 2;
-  for (int k = 0; k <= columns; ++k) {
-    limbs[2 * k] = static_cast<std::int32_t>(t[k] % kBase);
-    limbs[2 * k + 1] = static_cast<std::int32_t>(t[k] / kBase);
-  }
-  const int used = limbs_in_use(limbs, width);
+  int used = -1;
+#ifdef CJD_QUAD_PRODUCT
+  used = quad_limbs_kept(a1->l, la, a2->l, lb, n, limbs);
+#endif
+  if (used < 0) used = pair_limbs(a1->l, la, a2->l, lb, limbs);
 
-  // The factors have been read in full: a3 may alias either.
+  // The factors have been read in full: a3 may alias either. A product longer than the working
+  // length keeps its most significant GM limbs.
   cjd::detail::clear_limbs(a3->l, n, std::max(n, 9) + 1);
   const int drop = cjd::detail::keep_top_limbs(limbs, used, n, a3->l);
   a3->f_ = f;
