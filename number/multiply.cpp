@@ -175,15 +175,6 @@ inline std::int32_t limb_of(const std::uint64_t* r, int j) {
   return static_cast<std::int32_t>(r[j / kLimbsPerQuad] / kPlace[j % kLimbsPerQuad] % kBase);
 }
 
-// The factor's magnitudes as words, checked against the contract's shape in the same pass: the
-// limbs of one sign, that of the top limb. A top limb of 0 (only in a record written by hand)
-// leaves the sign open, and limbs all of either sign are taken, as the pair kernel takes them.
-bool pack_factor(const std::int32_t* l, int len, std::uint64_t* w) {
-  if (len == 0) return true;
-  if (pack_magnitude_quads(l, len, l[len - 1] < 0, w)) return true;
-  return l[len - 1] == 0 && pack_magnitude_quads(l, len, true, w);
-}
-
 // The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
 // with the product's sign) when both factors have the contract's shape; returns used, or -1 for
 // other factors (nothing is written then).
@@ -205,8 +196,13 @@ bool pack_factor(const std::int32_t* l, int len, std::uint64_t* w) {
 // the product of la and lb limbs has at least la + lb - 1 in use.
 int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int nb, int n,
                     std::int32_t* limbs) {
+  // Each factor's magnitudes, checked against the contract's shape in the same pass: limbs of the
+  // sign of the top limb. Others, a top limb of 0 included (only in records written by hand), go
+  // to the pair kernel.
   std::uint64_t x[kMaxQuads], y[kMaxQuads];
-  if (!pack_factor(la, na, x) || !pack_factor(lb, nb, y)) return -1;
+  if (!pack_magnitude_quads(la, na, na > 0 && la[na - 1] < 0, x) ||
+      !pack_magnitude_quads(lb, nb, nb > 0 && lb[nb - 1] < 0, y))
+    return -1;
   if (na == 0 || nb == 0) return 0;
   const int px = (na + kLimbsPerQuad - 1) / kLimbsPerQuad;
   const int py = (nb + kLimbsPerQuad - 1) / kLimbsPerQuad;
