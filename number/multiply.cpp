@@ -154,11 +154,21 @@ void quad_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py
   const int top = px + py - 1;
   std::uint64_t carry = 0;
   for (int k = from; k < top; ++k) {
-    Uint128 sum = carry;
+    // The products first, the carry last: a column's products do not wait for the split of the
+    // column below.
     const int lo = k - (py - 1) > 0 ? k - (py - 1) : 0;
-    const int hi = k < px - 1 ? k : px - 1;
-    for (int i = lo; i <= hi; ++i) sum += Uint128{x[i]} * y[k - i];
-    carry = split_column(sum, &r[k]);
+    const int count = (k < px - 1 ? k : px - 1) - lo + 1;
+    const std::uint64_t* xs = x + lo;
+    const std::uint64_t* ys = y + (k - lo);
+    // Two running sums, so that each product's addition waits for the one before the last.
+    Uint128 even = 0, odd = 0;
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+      even += Uint128{xs[i]} * ys[-i];
+      odd += Uint128{xs[i + 1]} * ys[-i - 1];
+    }
+    if (i < count) even += Uint128{xs[i]} * ys[-i];
+    carry = split_column(even + odd + carry, &r[k]);
   }
   r[top] = carry;
 }
@@ -176,7 +186,7 @@ inline std::int32_t limb_of(const std::uint64_t* r, int j) {
 }
 
 // The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
-// with the product's sign) when both factors have the contract's shape; returns used, or -1 for
+// as magnitudes) when both factors have the contract's shape; returns used, or -1 for
 // other factors (nothing is written then).
 //
 // Columns below the kept limbs. The product is P = T + L with T the columns from s up and L the
@@ -221,16 +231,15 @@ int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int 
     from = 0;
   }
   const int drop = used > n ? used - n : 0;
-  const std::int32_t sign = na > 0 && nb > 0 && ((la[na - 1] < 0) != (lb[nb - 1] < 0)) ? -1 : 0;
   for (int k = drop / kLimbsPerQuad; k * kLimbsPerQuad < used; ++k) {
     const std::uint64_t high = r[k] / kPairBase;
     const auto low = static_cast<std::uint32_t>(r[k] - high * kPairBase);
     const auto high32 = static_cast<std::uint32_t>(high);
-    const std::uint32_t parts[kLimbsPerQuad] = {low % kBase, low / kBase, high32 % kBase,
-                                                high32 / kBase};
-    for (int j = 0; j < kLimbsPerQuad; ++j) {
-      limbs[kLimbsPerQuad * k + j] = (static_cast<std::int32_t>(parts[j]) ^ sign) - sign;
-    }
+    std::int32_t* out = limbs + kLimbsPerQuad * k;
+    out[0] = static_cast<std::int32_t>(low % kBase);
+    out[1] = static_cast<std::int32_t>(low / kBase);
+    out[2] = static_cast<std::int32_t>(high32 % kBase);
+    out[3] = static_cast<std::int32_t>(high32 / kBase);
   }
   return used;
 }
@@ -257,15 +266,21 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   // The product's limbs: at least those from drop = max(used - GM, 0) up to used - 1.
   std::int32_t limbs[2 * kRecordLimbs + 4];
   int used = -1;
+  bool negate = false;  // the limbs are magnitudes of a negative product
 #ifdef CJD_QUAD_PRODUCT
   used = quad_limbs_kept(a1->l, la, a2->l, lb, n, limbs);
+  negate = used > 0 && (a1->l[la - 1] < 0) != (a2->l[lb - 1] < 0);
 #endif
-  if (used < 0) used = pair_limbs(a1->l, la, a2->l, lb, limbs);
+  if (used < 0) {
+    used = pair_limbs(a1->l, la, a2->l, lb, limbs);
+    negate = false;
+  }
 
   // The factors have been read in full: a3 may alias either. A product longer than the working
   // length keeps its most significant GM limbs.
   cjd::detail::clear_limbs(a3->l, n, std::max(n, 9) + 1);
   const int drop = cjd::detail::keep_top_limbs(limbs, used, n, a3->l);
+  if (negate) cjd::detail::negate_limbs(a3->l, 0, n);
   a3->f_ = f;
   a3->lew = used - drop;
   a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? limbs[used - 1] : 0);
