@@ -113,42 +113,35 @@ int pair_limbs(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
 
 __extension__ typedef unsigned __int128 Uint128;
 
-// A column sum of base-10^16 words is split once into its word and its carry: v = q 10^16 + r by
-// a multiplication with a precomputed reciprocal of the divisor shifted until its top bit is set
-// (the division of a two-word number by a one-word invariant divisor with one 64 x 64 -> 128 and
-// one 64 x 64 -> 64 product and two corrections), instead of a library call for a 128-bit
-// division. Exact for every v < 2^64 10^16, so for every q that fits 64 bits.
-constexpr int kQuadShift = 10;  // 10^16 < 2^54 <= 10^16 2^10 < 2^64
-constexpr std::uint64_t kQuadNorm = kQuadBase << kQuadShift;
-static_assert(kQuadNorm >> 63 == 1, "the shifted divisor has its top bit set");
-// floor((2^128 - 1) / kQuadNorm) - 2^64: the quotient lies in 2^64 .. 2^65 - 1, the cast drops
-// its top bit.
-constexpr std::uint64_t kQuadInverse = static_cast<std::uint64_t>(~Uint128{0} / kQuadNorm);
+// A column sum v of base-10^16 words is split once into its word and its carry,
+// v = q 10^16 + r, by a multiplication with a reciprocal instead of a library call for a 128-bit
+// division. With h = floor(v / 2^48) (one 64-bit word for v < 2^112) and
+// M = floor(2^112 / 10^16), the estimate e = floor(h M / 2^64) is at most v / 10^16, and above
+// v / 10^16 - 2^48 / 10^16 - v / 2^112 - 1 > q - 3, so e is q, q - 1 or q - 2: the remainder
+// v - e 10^16 lies below 3 10^16 and is exact in the low 64 bits of v; two comparisons finish.
+constexpr std::uint64_t kQuadReciprocal =
+    static_cast<std::uint64_t>((Uint128{1} << 112) / kQuadBase);
+static_assert((kMaxQuads * Uint128{kQuadBase - 1} * (kQuadBase - 1) + (kMaxQuads + 1) * kQuadBase) <
+                  (Uint128{1} << 112),
+              "a column sum and its carry stay below 2^112");
 
 inline std::uint64_t split_column(Uint128 v, std::uint64_t* word) {
-  const Uint128 u = v << kQuadShift;
-  const auto u1 = static_cast<std::uint64_t>(u >> 64);
-  const auto u0 = static_cast<std::uint64_t>(u);
-  const Uint128 p = Uint128{kQuadInverse} * u1 + u;
-  std::uint64_t q = static_cast<std::uint64_t>(p >> 64) + 1;
-  std::uint64_t r = u0 - q * kQuadNorm;
-  // The estimate is one too large about half the time (a mask, not a branch) and one too small
-  // rarely.
-  const std::uint64_t over = 0 - static_cast<std::uint64_t>(r > static_cast<std::uint64_t>(p));
-  q += over;
-  r += over & kQuadNorm;
-  if (r >= kQuadNorm) {
-    ++q;
-    r -= kQuadNorm;
+  const auto h = static_cast<std::uint64_t>(v >> 48);
+  std::uint64_t q = static_cast<std::uint64_t>((Uint128{h} * kQuadReciprocal) >> 64);
+  std::uint64_t r = static_cast<std::uint64_t>(v) - q * kQuadBase;
+  for (int i = 0; i < 2; ++i) {
+    const bool over = r >= kQuadBase;
+    q += over ? 1 : 0;
+    r -= over ? kQuadBase : 0;
   }
-  *word = r >> kQuadShift;
+  *word = r;
   return q;
 }
 
 // Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (words below
 // 10^16), carried: r[from] .. r[px+py-2] below 10^16 and r[px+py-1] the last carry. Columns below
 // `from` are neither formed nor carried in. A column adds at most kMaxQuads products below 10^32
-// and a carry below (kMaxQuads + 1) 10^16: below 2^64 10^16, as split_column needs.
+// and a carry below (kMaxQuads + 1) 10^16, as split_column needs.
 void quad_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py, int from,
                   std::uint64_t* r) {
   const int top = px + py - 1;
@@ -179,10 +172,16 @@ inline int quad_limbs(std::uint64_t w) {
          static_cast<int>(w >= kPairBase) + static_cast<int>(w >= kPairBase * kBase);
 }
 
-// Limb j of the number whose words are r[].
-inline std::int32_t limb_of(const std::uint64_t* r, int j) {
-  static constexpr std::uint64_t kPlace[kLimbsPerQuad] = {1, kBase, kPairBase, kPairBase * kBase};
-  return static_cast<std::int32_t>(r[j / kLimbsPerQuad] / kPlace[j % kLimbsPerQuad] % kBase);
+// The four limbs of a word below 10^16, from two halves below 10^8.
+inline void unpack_quad(std::uint64_t w, std::int32_t* out) {
+  const std::uint64_t high = w / kPairBase;
+  const auto low32 = static_cast<std::uint32_t>(w - high * kPairBase);
+  const auto high32 = static_cast<std::uint32_t>(high);
+  const std::uint32_t q0 = low32 / kBase, q1 = high32 / kBase;
+  out[0] = static_cast<std::int32_t>(low32 - q0 * kBase);
+  out[1] = static_cast<std::int32_t>(q0);
+  out[2] = static_cast<std::int32_t>(high32 - q1 * kBase);
+  out[3] = static_cast<std::int32_t>(q1);
 }
 
 // The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
@@ -226,20 +225,16 @@ int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int 
     int k = top;
     while (k >= from && r[k] == 0) --k;
     used = k < from ? 0 : kLimbsPerQuad * k + quad_limbs(r[k]);
-    const int drop = used - n;
-    if (from == 0 || (drop >= kLimbsPerQuad * from + 6 && limb_of(r, drop - 1) != kBase - 1)) break;
+    const int drop = used > n ? used - n : 0;
+    if (from > 0 && drop < kLimbsPerQuad * from + 6) {
+      from = 0;
+      continue;
+    }
+    // The kept limbs and the one below them, which the skipped columns' bound reads.
+    for (int w = drop > 0 ? (drop - 1) / kLimbsPerQuad : 0; w <= k; ++w)
+      unpack_quad(r[w], limbs + kLimbsPerQuad * w);
+    if (from == 0 || limbs[drop - 1] != kBase - 1) break;
     from = 0;
-  }
-  const int drop = used > n ? used - n : 0;
-  for (int k = drop / kLimbsPerQuad; k * kLimbsPerQuad < used; ++k) {
-    const std::uint64_t high = r[k] / kPairBase;
-    const auto low = static_cast<std::uint32_t>(r[k] - high * kPairBase);
-    const auto high32 = static_cast<std::uint32_t>(high);
-    std::int32_t* out = limbs + kLimbsPerQuad * k;
-    out[0] = static_cast<std::int32_t>(low % kBase);
-    out[1] = static_cast<std::int32_t>(low / kBase);
-    out[2] = static_cast<std::int32_t>(high32 % kBase);
-    out[3] = static_cast<std::int32_t>(high32 / kBase);
   }
   return used;
 }
