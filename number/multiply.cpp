@@ -129,6 +129,9 @@ inline std::uint64_t split_column(Uint128 v, std::uint64_t* word) {
   const auto h = static_cast<std::uint64_t>(v >> 48);
   std::uint64_t q = static_cast<std::uint64_t>((Uint128{h} * kQuadReciprocal) >> 64);
   std::uint64_t r = static_cast<std::uint64_t>(v) - q * kQuadBase;
+  // The estimate falls short only when the fraction of v / 10^16 lies below v / 2^112 + 0.03
+  // (below 0.25 for columns of up to ten products, GM 40): branches, which measured faster than
+  // masks on varied factors.
   for (int i = 0; i < 2; ++i) {
     const bool over = r >= kQuadBase;
     q += over ? 1 : 0;
