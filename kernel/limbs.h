@@ -121,7 +121,7 @@ constexpr int kMaxQuads = (kRecordLimbs + kLimbsPerQuad - 1) / kLimbsPerQuad;
 // arithmetic (so that even INT32_MIN is harmless) and compared once: a limb of the wrong sign
 // becomes a magnitude of 2^31 or more, one of more than four digits stays above 9999. No early
 // exit: valid factors, the common case, are read straight through. With SSE2 (every x86-64) eight
-// limbs go at once (then four): the magnitudes narrowed to 16 bits (where every checked one fits)
+// limbs go at once (then four): narrowed to 16 bits (where every valid one fits), checked there,
 // and paired as m0 + 10^4 m1 by one multiply-add, two such pairs then joined in 64-bit lanes; the
 // last limbs of a partial word, and every limb elsewhere, take the scalar loop.
 inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, std::uint64_t* w) {
@@ -131,34 +131,34 @@ inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, 
   int i = 0;
 #if defined(__SSE2__)
   {
-    const __m128i flips = _mm_set1_epi32(static_cast<int>(flip));
-    // Unsigned m > 9999 as a signed comparison of both sides with the top bit flipped.
-    const __m128i top_bit = _mm_set1_epi32(INT32_MIN);
-    const __m128i limit = _mm_set1_epi32(static_cast<int>(kMaxLimb ^ 0x80000000u));
+    // Eight limbs narrowed to 16 bits with saturation (a limb outside 16 bits becomes one of
+    // -32768, 32767, whose magnitudes are no limb's), their magnitudes taken in wrapping 16-bit
+    // arithmetic and checked as unsigned: m > 9999 as a signed comparison of both sides with the
+    // top bit flipped.
+    const __m128i flips = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i top_bit = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i limit = _mm_set1_epi16(static_cast<short>(kMaxLimb ^ 0x8000u));
     const __m128i weights = _mm_set_epi16(kBase, 1, kBase, 1, kBase, 1, kBase, 1);
     const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
     const __m128i pair_base = _mm_set1_epi32(kBase * kBase);
     __m128i wide8 = _mm_setzero_si128();
+    // The magnitudes' pairs m0 + 10^4 m1, .. (each below 10^8 < 2^31) joined into two words.
+    const auto pack8 = [&](__m128i a, __m128i b) {
+      const __m128i m = _mm_sub_epi16(_mm_xor_si128(_mm_packs_epi32(a, b), flips), flips);
+      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi16(_mm_xor_si128(m, top_bit), limit));
+      const __m128i pairs = _mm_madd_epi16(m, weights);
+      return _mm_add_epi64(_mm_and_si128(pairs, low_halves),
+                           _mm_mul_epu32(_mm_srli_epi64(pairs, 32), pair_base));
+    };
     for (; i + 2 * kLimbsPerQuad <= len; i += 2 * kLimbsPerQuad) {
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i));
-      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i + kLimbsPerQuad));
-      a = _mm_sub_epi32(_mm_xor_si128(a, flips), flips);
-      b = _mm_sub_epi32(_mm_xor_si128(b, flips), flips);
-      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi32(_mm_xor_si128(a, top_bit), limit));
-      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi32(_mm_xor_si128(b, top_bit), limit));
-      // m0 + 10^4 m1, .. , m6 + 10^4 m7: each below 10^8 < 2^31.
-      const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(a, b), weights);
-      const __m128i words = _mm_add_epi64(_mm_and_si128(pairs, low_halves),
-                                          _mm_mul_epu32(_mm_srli_epi64(pairs, 32), pair_base));
+      const __m128i words =
+          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i + kLimbsPerQuad)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
     }
     if (i + kLimbsPerQuad <= len) {  // one more word: its four limbs beside four zeros
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i));
-      a = _mm_sub_epi32(_mm_xor_si128(a, flips), flips);
-      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi32(_mm_xor_si128(a, top_bit), limit));
-      const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(a, _mm_setzero_si128()), weights);
-      const __m128i words = _mm_add_epi64(_mm_and_si128(pairs, low_halves),
-                                          _mm_mul_epu32(_mm_srli_epi64(pairs, 32), pair_base));
+      const __m128i words =
+          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)), _mm_setzero_si128());
       _mm_storel_epi64(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
       i += kLimbsPerQuad;
     }
