@@ -277,8 +277,14 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   // The factors have been read in full: a3 may alias either. A product longer than the working
   // length keeps its most significant GM limbs.
   cjd::detail::clear_limbs(a3->l, n, std::max(n, 9) + 1);
-  const int drop = cjd::detail::keep_top_limbs(limbs, used, n, a3->l);
-  if (negate) cjd::detail::negate_limbs(a3->l, 0, n);
+  const int drop = used > n ? used - n : 0;
+  // The top n limbs, negated in the same pass for a negative product of magnitudes (in unsigned
+  // arithmetic: the pair kernel's limbs of factors outside the contract may be any 32 bits).
+  const std::uint32_t flip = negate ? ~std::uint32_t{0} : 0;
+  for (int i = 0; i < used - drop; ++i)
+    a3->l[i] =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(limbs[i + drop]) ^ flip) - flip);
+  cjd::detail::clear_limbs(a3->l, used - drop, n);
   a3->f_ = f;
   a3->lew = used - drop;
   a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? limbs[used - 1] : 0);
