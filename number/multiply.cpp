@@ -187,6 +187,41 @@ inline void unpack_quad(std::uint64_t w, std::int32_t* out) {
   out[3] = static_cast<std::int32_t>(q1);
 }
 
+// The limbs of the words r[first] .. r[last] (below 10^16) into limbs[4 first] .. limbs[4 last +
+// 3]. With SSE2, two words at a time: their four halves below 10^8 split by 10^4 in 64-bit lanes,
+// q = floor(v 109951163 / 2^40) (exact for every v below 10^8: 109951163 exceeds 2^40 / 10^4 by
+// less than 0.22, so v 109951163 / 2^40 exceeds v / 10^4 by less than 2 10^-5), r = v - 10^4 q.
+inline void unpack_quads(const std::uint64_t* r, int first, int last, std::int32_t* limbs) {
+  int w = first;
+#if defined(__SSE2__)
+  const __m128i reciprocal = _mm_set1_epi32(109951163);  // ceil(2^40 / 10^4)
+  const __m128i base = _mm_set1_epi32(kBase);
+  const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
+  for (; w < last; w += 2) {
+    const std::uint64_t a = r[w], b = r[w + 1];
+    const std::uint64_t a_high = a / kPairBase, b_high = b / kPairBase;
+    // Each word as low half | high half << 32 in one 64-bit lane.
+    const __m128i v =
+        _mm_set_epi64x(static_cast<long long>(b_high << 32 | (b - b_high * kPairBase)),
+                       static_cast<long long>(a_high << 32 | (a - a_high * kPairBase)));
+    const __m128i low = _mm_and_si128(v, low_halves);
+    const __m128i high = _mm_srli_epi64(v, 32);
+    const __m128i q_low = _mm_srli_epi64(_mm_mul_epu32(low, reciprocal), 40);
+    const __m128i q_high = _mm_srli_epi64(_mm_mul_epu32(high, reciprocal), 40);
+    // Limbs 0, 1 and limbs 2, 3 of each word, as pairs of 32-bit lanes.
+    const __m128i limbs01 =
+        _mm_or_si128(_mm_sub_epi64(low, _mm_mul_epu32(q_low, base)), _mm_slli_epi64(q_low, 32));
+    const __m128i limbs23 =
+        _mm_or_si128(_mm_sub_epi64(high, _mm_mul_epu32(q_high, base)), _mm_slli_epi64(q_high, 32));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerQuad * w),
+                     _mm_unpacklo_epi64(limbs01, limbs23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerQuad * (w + 1)),
+                     _mm_unpackhi_epi64(limbs01, limbs23));
+  }
+#endif
+  for (; w <= last; ++w) unpack_quad(r[w], limbs + kLimbsPerQuad * w);
+}
+
 // The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
 // as magnitudes) when both factors have the contract's shape; returns used, or -1 for
 // other factors (nothing is written then).
@@ -234,8 +269,7 @@ int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int 
       continue;
     }
     // The kept limbs and the one below them, which the skipped columns' bound reads.
-    for (int w = drop > 0 ? (drop - 1) / kLimbsPerQuad : 0; w <= k; ++w)
-      unpack_quad(r[w], limbs + kLimbsPerQuad * w);
+    unpack_quads(r, drop > 0 ? (drop - 1) / kLimbsPerQuad : 0, k, limbs);
     if (from == 0 || limbs[drop - 1] != kBase - 1) break;
     from = 0;
   }
