@@ -117,7 +117,7 @@ constexpr int kMaxQuads = (kRecordLimbs + kLimbsPerQuad - 1) / kLimbsPerQuad;
 // Checks and packs in one pass: the magnitudes of l[0] .. l[len-1] as base-10^16 words
 // w[0] .. w[(len + 3) / 4 - 1], least significant first, when every limb has at most four digits
 // and none has the sign opposite to `negative` (zeros fit either). Returns false otherwise, w then
-// holding unspecified values. Each limb is read once, its magnitude taken in wrapping 32-bit
+// holding words of no use. Each limb is read once, its magnitude taken in wrapping 32-bit
 // arithmetic (so that even INT32_MIN is harmless) and compared once: a limb of the wrong sign
 // becomes a magnitude of 2^31 or more, one of more than four digits stays above 9999. No early
 // exit: valid factors, the common case, are read straight through. With SSE2 (every x86-64) eight
