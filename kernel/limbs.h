@@ -88,6 +88,22 @@ inline int limbs_in_use(const Limb* l, int n) {
   return i + 1;
 }
 
+// The same for 32-bit limbs, four at a time from the top with SSE2 (part of every x86-64): the
+// plain arrays are scanned from GM - 1 down over every unused limb.
+inline int limbs_in_use(const std::int32_t* l, int n) {
+  int i = n;
+#ifdef __SSE2__
+  for (; i >= 4; i -= 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i - 4));
+    const auto zero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())));
+    if (zero != 0xFFFFu) break;
+  }
+#endif
+  while (i > 0 && l[i - 1] == 0) --i;
+  return i;
+}
+
 // Index of the lowest non-zero limb among l[0] .. l[n-1], n when none.
 inline int lowest_limb_in_use(const std::int32_t* l, int n) {
   int i = 0;
@@ -177,6 +193,41 @@ inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, 
   return wide == 0;
 }
 
+// ---- Comparing limb strings ---------------------------------------------------------------------
+
+// The highest index k in 0 .. count-1 with a[k] != b[k], or -1 when the ranges are equal: where
+// two limb strings read from the top first differ. Four limbs are compared at once with SSE2 (part
+// of every x86-64), the rest one at a time.
+inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int count) {
+  int k = count;
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Eight limbs per step while they last: two comparisons, one mask.
+  for (; k >= 8; k -= 8) {
+    const __m128i hi =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4)));
+    const __m128i lo =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 8)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 8)));
+    if (_mm_movemask_epi8(_mm_and_si128(hi, lo)) != 0xFFFF) break;
+  }
+  for (; k >= 4; k -= 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4));
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+    if (equal != 0xFFFFu) {
+      // Four mask bits per limb: the highest clear bit names the highest differing limb.
+      const unsigned differ = ~equal & 0xFFFFu;
+      return k - 4 + (31 - __builtin_clz(differ)) / 4;
+    }
+  }
+#endif
+  while (--k >= 0) {
+    if (a[k] != b[k]) return k;
+  }
+  return -1;
+}
+
 // ---- Carries ----------------------------------------------------------------------------------
 
 // Truncating carry pass over l[from] .. l[to-1] in the base Base (10000 unless said): each limb
@@ -259,16 +310,41 @@ inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t*
   }
 }
 
-// ---- Alignment for operations that need the exact value
-// ------------------------------------------
+// ---- Alignment for operations that need the exact value ----------------------------------------
+
+// True when the lowest digit of e, read from its top stored limb and mi alone, lies on a limb
+// boundary. On the contract the lowest digit of e has the exponent mi + 1 - a - 4 * (lew - 1),
+// a the digit count of the top limb, so e is aligned exactly when a = mi + 1 modulo 4: the top
+// limb's magnitude lies in the one digit range that residue names (1000..9999 for 0, 1..9 for 1,
+// 10..99 for 2, 100..999 for 3). Residues mod 4 survive 32-bit wrapping. A zero top limb, one of
+// more than four digits, or a count outside 1 .. n answers false and takes the full path.
+inline bool aligned_by_top_limb(const CJD* e, int n) {
+  static constexpr std::uint32_t kLowest[4] = {1000, 1, 10, 100};
+  static constexpr std::uint32_t kSpan[4] = {8999, 8, 89, 899};
+  const std::uint32_t top_index = static_cast<std::uint32_t>(e->lew) - 1u;
+  if (top_index >= static_cast<std::uint32_t>(n)) return false;
+  const std::int32_t top = e->l[top_index];
+  const std::uint32_t magnitude =
+      top < 0 ? 0u - static_cast<std::uint32_t>(top) : static_cast<std::uint32_t>(top);
+  const std::uint32_t residue = (static_cast<std::uint32_t>(e->mi) + 1u) & 3u;
+  return magnitude - kLowest[residue] <= kSpan[residue];
+}
+
+// The full alignment behind align_operand: trusts nothing but the limbs below n (limbs of more
+// than four digits are carried, the limbs in use counted afresh). Same contract and result as
+// align_operand.
+const CJD* align_exactly(CJD* e, int n, CJD* scratch);
 
 // Aligns e for an operation that needs its exact value, e within the operations' contract (limbs
 // of at most four digits and one sign, lew the limbs in use). When the aligned form fits the
 // working length n, e is aligned in place (as zhengli does) and returned. A full-length record
 // whose point is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and
 // its aligned form goes to scratch, which is returned. Either way the returned record's lew counts
-// the limbs of the aligned form (at most n + 1) and its le10 their digits.
-const CJD* align_operand(CJD* e, int n, CJD* scratch);
+// the limbs of the aligned form (at most n + 1) and its le10 their digits. A record already
+// aligned (the common case for every operand seen twice) is recognised in O(1), inline.
+inline const CJD* align_operand(CJD* e, int n, CJD* scratch) {
+  return aligned_by_top_limb(e, n) ? e : align_exactly(e, n, scratch);
+}
 
 }  // namespace cjd::detail
 

@@ -137,9 +137,7 @@ static bool already_aligned(const CJD* e, int n, int in_use) {
   return !any_wide_limb(e->l, std::max(in_use, stored));
 }
 
-// Aligns e with every digit kept, trusting nothing but the limbs below n: limbs of more than four
-// digits are carried, the limbs in use are counted afresh.
-static const CJD* align_exactly(CJD* e, int n, CJD* scratch) {
+const CJD* align_exactly(CJD* e, int n, CJD* scratch) {
   const int in_use = limbs_in_use(e->l, n);
   // The value zero has no digit to align: it keeps the counts of zero whatever its exponent.
   if (in_use == 0) {
@@ -165,18 +163,6 @@ static const CJD* align_exactly(CJD* e, int n, CJD* scratch) {
   out->le10 = wrap32(std::int64_t{e->le10} + s);
   out->lew = count;
   return out;
-}
-
-const CJD* align_operand(CJD* e, int n, CJD* scratch) {
-  // On the operations' contract (limbs of at most four digits, lew the limbs in use) a record
-  // whose lowest digit already lies on a limb boundary needs nothing: found from its top limb and
-  // mi alone, without a pass over the limbs.
-  const int stored = clamp_count(e->lew, n);
-  if (stored > 0 && e->l[stored - 1] != 0) {
-    const int a = digit_count(e->l[stored - 1]);
-    if ((std::int64_t{e->mi} + 1 - a) % 4 == 0) return e;
-  }
-  return align_exactly(e, n, scratch);
 }
 
 }  // namespace cjd::detail
