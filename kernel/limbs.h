@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#ifdef __SSE2__
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -120,6 +120,77 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
   for (int i = 0; i < len; ++i)
     wide |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(l[i]) + kMaxLimb > 2 * kMaxLimb);
   return wide != 0;
+}
+
+// ---- Words of four limbs ----------------------------------------------------------------------
+
+// Four limbs make one base-10^16 word, below 2^54: the products of two such words take one
+// 64 x 64 -> 128-bit multiplication.
+constexpr std::uint64_t kQuadBase = std::uint64_t{kBase} * kBase * kBase * kBase;
+constexpr int kLimbsPerQuad = 4;
+constexpr int kMaxQuads = (kRecordLimbs + kLimbsPerQuad - 1) / kLimbsPerQuad;
+
+// Checks and packs in one pass: the magnitudes of l[0] .. l[len-1] as base-10^16 words
+// w[0] .. w[(len + 3) / 4 - 1], least significant first, when every limb has at most four digits
+// and none has the sign opposite to `negative` (zeros fit either). Returns false otherwise, w then
+// holding words of no use. Each limb is read once, its magnitude taken in wrapping 32-bit
+// arithmetic (so that even INT32_MIN is harmless) and compared once: a limb of the wrong sign
+// becomes a magnitude of 2^31 or more, one of more than four digits stays above 9999. No early
+// exit: valid factors, the common case, are read straight through. With SSE2 (every x86-64) eight
+// limbs go at once (then four): narrowed to 16 bits (where every valid one fits), checked there,
+// and paired as m0 + 10^4 m1 by one multiply-add, two such pairs then joined in 64-bit lanes; the
+// last limbs of a partial word, and every limb elsewhere, take the scalar loop.
+inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, std::uint64_t* w) {
+  constexpr std::uint32_t kMaxLimb = kBase - 1;
+  const std::uint32_t flip = negative ? ~std::uint32_t{0} : 0;  // (v ^ flip) - flip is -v
+  std::uint32_t wide = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  {
+    // Eight limbs narrowed to 16 bits with saturation (a limb outside 16 bits becomes one of
+    // -32768, 32767, whose magnitudes are no limb's), their magnitudes taken in wrapping 16-bit
+    // arithmetic and checked as unsigned: m > 9999 as a signed comparison of both sides with the
+    // top bit flipped.
+    const __m128i flips = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i top_bit = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i limit = _mm_set1_epi16(static_cast<short>(kMaxLimb ^ 0x8000u));
+    const __m128i weights = _mm_set_epi16(kBase, 1, kBase, 1, kBase, 1, kBase, 1);
+    const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i pair_base = _mm_set1_epi32(kBase * kBase);
+    __m128i wide8 = _mm_setzero_si128();
+    // The magnitudes' pairs m0 + 10^4 m1, .. (each below 10^8 < 2^31) joined into two words.
+    const auto pack8 = [&](__m128i a, __m128i b) {
+      const __m128i m = _mm_sub_epi16(_mm_xor_si128(_mm_packs_epi32(a, b), flips), flips);
+      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi16(_mm_xor_si128(m, top_bit), limit));
+      const __m128i pairs = _mm_madd_epi16(m, weights);
+      return _mm_add_epi64(_mm_and_si128(pairs, low_halves),
+                           _mm_mul_epu32(_mm_srli_epi64(pairs, 32), pair_base));
+    };
+    for (; i + 2 * kLimbsPerQuad <= len; i += 2 * kLimbsPerQuad) {
+      const __m128i words =
+          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i + kLimbsPerQuad)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
+    }
+    if (i + kLimbsPerQuad <= len) {  // one more word: its four limbs beside four zeros
+      const __m128i words =
+          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)), _mm_setzero_si128());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
+      i += kLimbsPerQuad;
+    }
+    wide = static_cast<std::uint32_t>(_mm_movemask_epi8(wide8));
+  }
+#endif
+  for (; i < len; i += kLimbsPerQuad) {
+    std::uint64_t word = 0;
+    for (int j = (i + kLimbsPerQuad < len ? i + kLimbsPerQuad : len) - 1; j >= i; --j) {
+      const std::uint32_t m = (static_cast<std::uint32_t>(l[j]) ^ flip) - flip;
+      wide |= static_cast<std::uint32_t>(m > kMaxLimb);
+      word = word * kBase + m;
+    }
+    w[i / kLimbsPerQuad] = word;
+  }
+  return wide == 0;
 }
 
 // ---- Comparing limb strings ---------------------------------------------------------------------
