@@ -161,15 +161,15 @@ struct Goal {
 
 void print_goals() {
   static const Goal kGoals[] = {
-      {"gm40", "add", "boost", 1, true},
-      {"gm40", "add", "mpf", 2, false},
-      {"gm40", "minus", "boost", 1, true},
-      {"gm40", "minus", "mpf", 2, false},
-      {"gm40", "cmpcjd", "boost", 1, true},
-      {"gm40", "cmpcjd", "mpf", 2, false},
+      {"gm40", "add", "mpf", 3, false},
+      {"gm40", "minus", "mpf", 3, false},
+      {"gm40", "xxxx", "mpf", 3, false},
       {"gm40", "xxxx", "boost", 1, true},
-      {"gm40", "xxxx", "mpf", 2, false},
-      {"gm40", "xchu", "mpfr", 10, false},
+      {"gm40", "xchu", "mpfr", 4, false},
+      {"gm40", "xchu", "boost", 1, true},
+      {"gm4", "xchu", "mpfr", 10, false},
+      {"gm40", "cmpcjd", "mpf", 2, false},
+      {"gm40", "cmpcjd-near", "mpf", 2, false},
       {"factorial", "1..200", "mpz", 1, true},
       {"goldbach", "99999998", "u64", 100, false},
       {"goldbach", "9999999999999998", "u64", 3, false},

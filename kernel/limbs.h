@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#ifdef __SSE2__
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -88,6 +88,22 @@ inline int limbs_in_use(const Limb* l, int n) {
   return i + 1;
 }
 
+// The same for 32-bit limbs, four at a time from the top with SSE2 (part of every x86-64): the
+// plain arrays are scanned from GM - 1 down over every unused limb.
+inline int limbs_in_use(const std::int32_t* l, int n) {
+  int i = n;
+#ifdef __SSE2__
+  for (; i >= 4; i -= 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i - 4));
+    const auto zero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())));
+    if (zero != 0xFFFFu) break;
+  }
+#endif
+  while (i > 0 && l[i - 1] == 0) --i;
+  return i;
+}
+
 // Index of the lowest non-zero limb among l[0] .. l[n-1], n when none.
 inline int lowest_limb_in_use(const std::int32_t* l, int n) {
   int i = 0;
@@ -106,6 +122,77 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
   return wide != 0;
 }
 
+// ---- Words of four limbs ----------------------------------------------------------------------
+
+// Four limbs make one base-10^16 word, below 2^54: the products of two such words take one
+// 64 x 64 -> 128-bit multiplication.
+constexpr std::uint64_t kQuadBase = std::uint64_t{kBase} * kBase * kBase * kBase;
+constexpr int kLimbsPerQuad = 4;
+constexpr int kMaxQuads = (kRecordLimbs + kLimbsPerQuad - 1) / kLimbsPerQuad;
+
+// Checks and packs in one pass: the magnitudes of l[0] .. l[len-1] as base-10^16 words
+// w[0] .. w[(len + 3) / 4 - 1], least significant first, when every limb has at most four digits
+// and none has the sign opposite to `negative` (zeros fit either). Returns false otherwise, w then
+// holding words of no use. Each limb is read once, its magnitude taken in wrapping 32-bit
+// arithmetic (so that even INT32_MIN is harmless) and compared once: a limb of the wrong sign
+// becomes a magnitude of 2^31 or more, one of more than four digits stays above 9999. No early
+// exit: valid factors, the common case, are read straight through. With SSE2 (every x86-64) eight
+// limbs go at once (then four): narrowed to 16 bits (where every valid one fits), checked there,
+// and paired as m0 + 10^4 m1 by one multiply-add, two such pairs then joined in 64-bit lanes; the
+// last limbs of a partial word, and every limb elsewhere, take the scalar loop.
+inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, std::uint64_t* w) {
+  constexpr std::uint32_t kMaxLimb = kBase - 1;
+  const std::uint32_t flip = negative ? ~std::uint32_t{0} : 0;  // (v ^ flip) - flip is -v
+  std::uint32_t wide = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  {
+    // Eight limbs narrowed to 16 bits with saturation (a limb outside 16 bits becomes one of
+    // -32768, 32767, whose magnitudes are no limb's), their magnitudes taken in wrapping 16-bit
+    // arithmetic and checked as unsigned: m > 9999 as a signed comparison of both sides with the
+    // top bit flipped.
+    const __m128i flips = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i top_bit = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i limit = _mm_set1_epi16(static_cast<short>(kMaxLimb ^ 0x8000u));
+    const __m128i weights = _mm_set_epi16(kBase, 1, kBase, 1, kBase, 1, kBase, 1);
+    const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i pair_base = _mm_set1_epi32(kBase * kBase);
+    __m128i wide8 = _mm_setzero_si128();
+    // The magnitudes' pairs m0 + 10^4 m1, .. (each below 10^8 < 2^31) joined into two words.
+    const auto pack8 = [&](__m128i a, __m128i b) {
+      const __m128i m = _mm_sub_epi16(_mm_xor_si128(_mm_packs_epi32(a, b), flips), flips);
+      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi16(_mm_xor_si128(m, top_bit), limit));
+      const __m128i pairs = _mm_madd_epi16(m, weights);
+      return _mm_add_epi64(_mm_and_si128(pairs, low_halves),
+                           _mm_mul_epu32(_mm_srli_epi64(pairs, 32), pair_base));
+    };
+    for (; i + 2 * kLimbsPerQuad <= len; i += 2 * kLimbsPerQuad) {
+      const __m128i words =
+          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i + kLimbsPerQuad)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
+    }
+    if (i + kLimbsPerQuad <= len) {  // one more word: its four limbs beside four zeros
+      const __m128i words =
+          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)), _mm_setzero_si128());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
+      i += kLimbsPerQuad;
+    }
+    wide = static_cast<std::uint32_t>(_mm_movemask_epi8(wide8));
+  }
+#endif
+  for (; i < len; i += kLimbsPerQuad) {
+    std::uint64_t word = 0;
+    for (int j = (i + kLimbsPerQuad < len ? i + kLimbsPerQuad : len) - 1; j >= i; --j) {
+      const std::uint32_t m = (static_cast<std::uint32_t>(l[j]) ^ flip) - flip;
+      wide |= static_cast<std::uint32_t>(m > kMaxLimb);
+      word = word * kBase + m;
+    }
+    w[i / kLimbsPerQuad] = word;
+  }
+  return wide == 0;
+}
+
 // ---- Comparing limb strings ---------------------------------------------------------------------
 
 // The highest index k in 0 .. count-1 with a[k] != b[k], or -1 when the ranges are equal: where
@@ -113,7 +200,17 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
 // of every x86-64), the rest one at a time.
 inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int count) {
   int k = count;
-#ifdef __SSE2__
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Eight limbs per step while they last: two comparisons, one mask.
+  for (; k >= 8; k -= 8) {
+    const __m128i hi =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4)));
+    const __m128i lo =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 8)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 8)));
+    if (_mm_movemask_epi8(_mm_and_si128(hi, lo)) != 0xFFFF) break;
+  }
   for (; k >= 4; k -= 4) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k - 4));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k - 4));
@@ -121,9 +218,7 @@ inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int co
     if (equal != 0xFFFFu) {
       // Four mask bits per limb: the highest clear bit names the highest differing limb.
       const unsigned differ = ~equal & 0xFFFFu;
-      int top = 15;
-      while ((differ >> top) == 0) --top;
-      return k - 4 + top / 4;
+      return k - 4 + (31 - __builtin_clz(differ)) / 4;
     }
   }
 #endif
@@ -202,15 +297,21 @@ inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t*
 // ---- Alignment for operations that need the exact value ----------------------------------------
 
 // True when the lowest digit of e, read from its top stored limb and mi alone, lies on a limb
-// boundary: the top limb's digit count a and the leading digit's exponent mi put the lowest digit
-// of a contract record at mi + 1 - a - 4 * (lew - 1), a multiple of four exactly when mi + 1 - a
-// is. Residues mod 4 survive 32-bit wrapping, so the test runs in unsigned arithmetic. A zero
-// top limb (a record outside the contract, or zero) answers false and takes the full path.
+// boundary. On the contract the lowest digit of e has the exponent mi + 1 - a - 4 * (lew - 1),
+// a the digit count of the top limb, so e is aligned exactly when a = mi + 1 modulo 4: the top
+// limb's magnitude lies in the one digit range that residue names (1000..9999 for 0, 1..9 for 1,
+// 10..99 for 2, 100..999 for 3). Residues mod 4 survive 32-bit wrapping. A zero top limb, one of
+// more than four digits, or a count outside 1 .. n answers false and takes the full path.
 inline bool aligned_by_top_limb(const CJD* e, int n) {
-  const int stored = clamp_count(e->lew, n);
-  if (stored == 0 || e->l[stored - 1] == 0) return false;
-  const auto a = static_cast<std::uint32_t>(digit_count(e->l[stored - 1]));
-  return ((static_cast<std::uint32_t>(e->mi) + 1u - a) & 3u) == 0;
+  static constexpr std::uint32_t kLowest[4] = {1000, 1, 10, 100};
+  static constexpr std::uint32_t kSpan[4] = {8999, 8, 89, 899};
+  const std::uint32_t top_index = static_cast<std::uint32_t>(e->lew) - 1u;
+  if (top_index >= static_cast<std::uint32_t>(n)) return false;
+  const std::int32_t top = e->l[top_index];
+  const std::uint32_t magnitude =
+      top < 0 ? 0u - static_cast<std::uint32_t>(top) : static_cast<std::uint32_t>(top);
+  const std::uint32_t residue = (static_cast<std::uint32_t>(e->mi) + 1u) & 3u;
+  return magnitude - kLowest[residue] <= kSpan[residue];
 }
 
 // The full alignment behind align_operand: trusts nothing but the limbs below n (limbs of more

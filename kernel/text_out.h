@@ -49,14 +49,15 @@ class TextOut {
       put(tmp);
       return;
     }
-    // One room check for the four characters, and 32-bit halves of two digits each.
+    // One room check for the four characters, and two pairs of digits from the table.
     if (len_ + 4 > sizeof buf_) flush();
     const auto u = static_cast<std::uint32_t>(v);
-    const std::uint32_t high = u / 100, low = u % 100;
-    buf_[len_] = static_cast<char>('0' + high / 10);
-    buf_[len_ + 1] = static_cast<char>('0' + high % 10);
-    buf_[len_ + 2] = static_cast<char>('0' + low / 10);
-    buf_[len_ + 3] = static_cast<char>('0' + low % 10);
+    const char* high = kDigitPairs + 2 * (u / 100);
+    const char* low = kDigitPairs + 2 * (u % 100);
+    buf_[len_] = high[0];
+    buf_[len_ + 1] = high[1];
+    buf_[len_ + 2] = low[0];
+    buf_[len_ + 3] = low[1];
     len_ += 4;
   }
   void flush() {
@@ -71,6 +72,12 @@ class TextOut {
   }
 
  private:
+  // "00" "01" ... "99": the two digits of every value below 100.
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
   std::FILE* fp_;
   std::string* str_ = nullptr;
   char buf_[512];

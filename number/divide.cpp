@@ -1,10 +1,11 @@
 // Long division of records.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
+#include "kernel/binary_words.h"
 #include "kernel/limbs.h"
 #include "number/cjd.h"
-#include "number/wide.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -13,6 +14,8 @@ namespace {
 
 // The shortest working length with room for the images.
 constexpr int kMinDivisionLength = 3;
+// Base-10^16 digits of an image: its limbs below GM-2, four to a digit.
+constexpr int kImageDigits = kRecordLimbs / 4;
 
 // Scales e so that its top limb holds four digits, then shifts it so that the top limb lands at
 // index GM-3 of image, made non-negative. The record e is only read.
@@ -22,6 +25,226 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
   xxxx(e, fang(std::int32_t{10}, (4 - top_digits) % 4), scratch);
   lewmove(scratch, n - lew - 2, image);
   if (e->f_ == 1) minus(image);
+}
+
+// The image of e in base-10^16 digits, least significant first: its digit string with the top
+// limb scaled to four digits (times 10^s), placed with that limb at index GM-3, the limbs that
+// fall below index 0 dropped, so the first 4 * (GM - 2) digits of the string. Records outside the
+// contract take the limb operations above, which give what they always gave; for records within
+// it both agree. Returns the number of digits, 0 for the value zero.
+int image_digits(const CJD* e, int n, std::uint64_t* digits) {
+  // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
+  // limbs in use. The magnitudes are read once, without a branch per limb.
+  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
+  std::uint32_t magnitude[kRecordLimbs];
+  std::uint32_t bad = static_cast<std::uint32_t>(e->f_ != 0 && e->f_ != 1);
+  for (int i = 0; i < n; ++i) {
+    magnitude[i] = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
+    bad |= static_cast<std::uint32_t>(magnitude[i] > static_cast<std::uint32_t>(kBase - 1));
+  }
+  if (bad != 0 || e->lew != limbs_in_use(magnitude, n)) {
+    CJD image{}, scratch{};
+    build_image(e, n, &scratch, &image);
+    return digits_from_limbs(image.l, zu_wlen(&image), digits);
+  }
+  const int lew = e->lew;
+  if (lew == 0) return 0;
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
+  const int s = (4 - digit_count(e->l[lew - 1])) % 4;
+  const std::uint64_t scale = kScale[s];
+  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit,
+  // below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0, their
+  // scaled value adds the top s digits of the highest of them.
+  const int width = n - 2, shift = width - lew, count = (width + 3) / 4;
+  std::uint32_t image[kRecordLimbs] = {};
+  const int from = shift < 0 ? -shift : 0;
+  for (int i = from; i < lew; ++i) image[i + shift] = magnitude[i];
+  std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
+  for (int g = 0; g < count; ++g) {
+    const std::uint32_t* q = image + 4 * g;
+    const std::uint64_t group =
+        ((std::uint64_t{q[3]} * kBase + q[2]) * kBase + q[1]) * kBase + q[0];
+    const std::uint64_t v = group * scale + carry;
+    digits[g] = v % kTenPowers.p[16];
+    carry = v / kTenPowers.p[16];
+  }
+  return count;
+}
+
+// Writes the k digits of value (below 10^k) at the places t .. t+k-1 of a quotient of n limbs:
+// place t has the weight 10^(3 - t % 4) in limb n-2-t/4, so the last digit of the block stands
+// 4n-4-t-k places above the units of l[0]. The places of one block were 0 before.
+void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
+  const int above = 4 * n - 4 - t - k;
+  static constexpr std::uint64_t kShift[] = {1, 10, 100, 1000};
+  const std::uint64_t v = value * kShift[above % 4];  // below 10^19 < 2^64
+  // Five limbs from two halves below 10^8 and 10^11, so that no chain of divisions is long.
+  // (v may reach 2^63, so these are the compiler's own divisions by constants.)
+  constexpr std::uint64_t kTen4 = kTenPowers.p[4], kTen8 = kTenPowers.p[8];
+  const std::uint64_t high = v / kTen8, low = v - high * kTen8;
+  const std::uint64_t high_top = high / kTen4, low_top = low / kTen4;
+  const std::uint64_t high_top_top = high_top / kTen4;
+  const std::uint64_t limbs[5] = {low - low_top * kTen4, low_top, high - high_top * kTen4,
+                                  high_top - high_top_top * kTen4, high_top_top};
+  const int first = above / 4;
+  if (first + 5 <= n - 1) {
+    for (int i = 0; i < 5; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+  } else {
+    for (int i = 0; first + i < n - 1; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+  }
+}
+
+// The number of places of the next block: the largest k <= 16 (and <= the places left) with
+// D >= 13 * 10^(2k), read off D's bit length b as 2^(b-1) >= 13 * 10^(2k), that is
+// b - 1 >= 3.7004 + 6.6439 k (both constants rounded up). 0 when D is below 2^11.
+int block_places(int b, int left) {
+  const int k = ((b - 1) * 1000 - 3701) / 6644;
+  const int cap = left < kMaxTenPower ? left : kMaxTenPower;
+  return k < 1 ? 0 : (k < cap ? k : cap);
+}
+
+// eps_k = sum over the places j of (m_j - 1) * floor(L / 10^j), where m_j - 1 is the digit of M at
+// 10^(K-1-j), for blocks of K places known when compiling: every division by a power of ten
+// becomes a multiplication by a constant.
+template <int K, int J>
+std::uint64_t eps_term(std::uint64_t big_m, std::uint64_t l) {
+  const std::uint64_t digit =
+      divide_by_ten_to<K - 1 - J>(big_m) - 10 * divide_by_ten_to<K - J>(big_m);
+  return digit * divide_by_ten_to<J>(l);
+}
+
+template <int K, std::size_t... J>
+std::uint64_t block_eps(std::uint64_t big_m, std::uint64_t l, std::index_sequence<J...>) {
+  return (eps_term<K, static_cast<int>(J)>(big_m, l) + ...);
+}
+
+std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
+  if (k == kMaxTenPower)
+    return block_eps<kMaxTenPower>(big_m, l, std::make_index_sequence<kMaxTenPower>());
+  std::uint64_t eps = 0;
+  for (int j = 0; j < k; ++j) {
+    const std::uint64_t digit =
+        divide_by_ten_to(big_m, k - 1 - j) - 10 * divide_by_ten_to(big_m, k - j);
+    eps += digit * divide_by_ten_to(l, j);
+  }
+  return eps;
+}
+
+// The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
+// 2^62 when larger: it is only compared with values below 13 * 10^16 < 2^62) and L = D_t mod 10^k
+// (see xchu): the k digits as one number, a_k and eps_k for R_{t+k} = H * a_k + rho - eps_k, and
+// whether the division ended within the block (the places after the end then hold 0).
+struct BlockDigits {
+  std::uint64_t digits, a_k, eps;
+  bool exact;
+};
+
+BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
+  const std::uint64_t block = kTenPowers.p[k];
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  if ((a % 10 != 0 || a == 0) && big_m < block) {
+    // No tie: the reductions are the digits of M.
+    return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
+  }
+  // Place by place on words.
+  std::uint64_t aj = a, digits = 0, eps = 0;
+  for (int j = 0; j < k; ++j) {
+    const std::uint64_t p = kTenPowers.p[k - j];
+    const std::uint64_t lj = divide_by_ten_to(low, j);
+    const std::uint64_t c = divide_by_ten_to(aj, k - j);
+    std::uint64_t m = c + 1;
+    bool exact = false;
+    if (c != 0 && aj == c * p) {
+      const std::uint64_t limit = eps + c * lj;
+      if (rho <= limit) m = c;
+      exact = rho == limit;
+    }
+    if (m > 11) {
+      m = 11;
+      exact = false;
+    }
+    digits = 10 * digits + (m >= 10 ? 0 : 10 - m);
+    if (exact) return {digits * kTenPowers.p[k - 1 - j], 0, 0, true};
+    aj -= (m - 1) * p;
+    eps += (m - 1) * lj;
+  }
+  return {digits, aj, eps, false};
+}
+
+// The k places t .. t+k-1 as one block (see xchu), given D_t = H * 10^k + L: R_t = A * H + rho,
+// the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
+// ends within the block.
+bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::uint64_t low,
+                     Words* r) {
+  const int hb = bit_length(*h);
+  const int shift = hb > 64 ? hb - 64 : 0;
+  const TwoWords top = bits_from(*r, shift);
+  std::uint64_t unused = 0;
+  // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
+  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &unused);
+  const int len = r->len > h->len ? r->len : h->len;
+  for (int i = r->len; i < len; ++i) r->w[i] = 0;
+  r->len = len;
+  if (!subtract_multiple(r, *h, a)) {
+    do --a;
+    while (!add_back(r, *h));
+  }
+  const std::uint64_t rho = r->len > 1 || (r->len == 1 && r->w[0] >> 62 != 0)
+                                ? std::uint64_t{1} << 62
+                                : (r->len == 1 ? r->w[0] : 0);
+  const BlockDigits b = decide_block(a, rho, low, k);
+  put_places(l, n, t, k, b.digits);
+  if (b.exact) return true;
+  add_multiple(r, *h, b.a_k);
+  subtract_word(r, b.eps);
+  return false;
+}
+
+// floor(r / h) for r < 2^63. With D < 2^59 a block has at most 8 places and the quotient is at
+// most 10^9 + 1: the quotient of the two doubles (each within a relative 2^-53 of its integer)
+// is then within 1 of it, and one comparison each way makes it exact. A larger quotient, which no
+// record within the contract reaches, takes the integer division.
+std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
+  const double q = static_cast<double>(r) / static_cast<double>(h);
+  if (!(q < 1e15)) return r / h;
+  std::uint64_t a = static_cast<std::uint64_t>(q);
+  std::uint64_t product = a * h;  // at most r + h < 2^64
+  if (product > r) {
+    --a;
+    product -= h;
+  } else if (r - product >= h) {
+    ++a;
+  }
+  return a;
+}
+
+// The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
+// with D, H, R and rho in single words.
+void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
+  while (t < places && d != 0) {
+    const int k = block_places(64 - leading_zeros(d), places - t);
+    if (k == 0) {
+      // D < 2^11 and R <= 10 D + 9: a 32-bit division.
+      std::uint64_t m = r >> 32 == 0
+                            ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
+                            : (r + d - 1) / d;
+      if (m > 11) m = 11;
+      put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
+      if (r == m * d) return;
+      r -= (m - 1) * d;
+      d /= 10;
+      ++t;
+      continue;
+    }
+    const std::uint64_t h = divide_by_ten_to(d, k);
+    const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
+    const BlockDigits b = decide_block(a, rho, d - h * kTenPowers.p[k], k);
+    put_places(l, n, t, k, b.digits);
+    if (b.exact) return;
+    r = rho + b.a_k * h - b.eps;
+    d = h;
+    t += k;
+  }
 }
 
 }  // namespace
@@ -40,7 +263,32 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
 // eleven were not enough), an S equal to E ends the division (it was exact), and otherwise S takes
 // back one D. Then D is divided by 10, truncating: once D has used up its digits, the last places
 // are computed against a shortened divisor. With R = S - E > 0 this is m = min(ceil(R / D), 11),
-// the end when R = m * D, and R -= (m - 1) * D: one estimate and one multiply-subtract per place.
+// the end when R = m * D, and R -= (m - 1) * D.
+//
+// The places are found a block of k at a time, on binary words. Write the divisor at the block's
+// first place t as D_t = H * 10^k + L with L < 10^k. Each later divisor is the one before divided
+// by ten and truncated, so D_{t+j} = H * 10^(k-j) + L_j with L_j = floor(L / 10^j) < 10^(k-j),
+// exactly, shortened divisors included. Divide once: R_t = A * H + rho with 0 <= rho < H. Then,
+// after j places with reductions m_0 .. m_{j-1},
+//   R_{t+j} = H * a_j + rho - eps_j,  a_j = A - sum (m_i - 1) 10^(k-i),  eps_j = sum (m_i - 1) L_i,
+// and place j compares R_{t+j} - m * D_{t+j} = H * (a_j - m 10^(k-j)) + rho - (eps_j + m L_j)
+// with 0. Every m_i - 1 is at most 10 and L_i < 10^(k-i), so eps_j + m L_j stays below
+// 10 * 10^k * 10/9 + 10^k < 13 * 10^k; with H >= 13 * 10^k (the block's condition, D_t >= 13 *
+// 10^(2k)) and 0 <= rho < H, the sign is that of the word a_j - m 10^(k-j) when it is not 0, and
+// that of rho - (eps_j + m L_j) when it is. So the whole block runs on words: with c = floor(a_j /
+// 10^(k-j)), m = c + 1 when 10^(k-j) does not divide a_j (or a_j = 0); otherwise the tie is decided
+// by rho against eps_j + c L_j (m = c when rho is not above it, and the division ends when they
+// are equal; m = c + 1 when it is above).
+//
+// R_t <= 10 * D_t + 9 at every place (R_0 < 10 D_0; a step leaves R in (0, D_t), or at most 9
+// after eleven reductions), so A <= 10^(k+1) and c <= 10 at the first place. When A is not a
+// multiple of 10 (or is 0), no a_j is a non-zero multiple of its power of ten, no place is a tie
+// and a_{j+1} = a_j mod 10^(k-j): the m_j - 1 are the decimal digits of M = floor(A / 10), and the
+// block's digits 10 - m_j are those of 10^k - 1 - M, when M < 10^k (otherwise the first place took
+// eleven reductions). Then a_k = A mod 10, and R_{t+k} = H * a_k + rho - eps_k, D_{t+k} = H.
+// A block with a tie, or with M = 10^k, is decided place by place on the same words. Once D is
+// below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places, once D is
+// below 2^11 and no block fits, go one at a time.
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
@@ -56,57 +304,74 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   }
 
   // Phase 1. Both operands are read in full here, before a3 is written.
-  CJD e1{}, e2j{}, scratch{};
-  build_image(a1, n, &scratch, &e1);
-  build_image(a2, n, &scratch, &e2j);
-  if (zu_wlen(&e2j) == 0) {  // nothing would ever be taken from the running multiple
+  std::uint64_t e_digits[kImageDigits], d_digits[kImageDigits];
+  const int e_count = image_digits(a1, n, e_digits);
+  const int d_count = image_digits(a2, n, d_digits);
+  if (d_count == 0) {  // nothing would ever be taken from the running multiple
     fuzhi(a3, std::int32_t{0});
     return kNoQuotient;
   }
-  if (zu_wlen(&e1) == 0) {  // every digit is 0: the quotient is zero
+  if (e_count == 0) {  // every digit is 0: the quotient is zero
     fuzhi(a3, std::int32_t{0});
     return kQuotientFractional;
   }
+  // The divisor image and the integers its base-10^16 digits from b up make, P_b = floor(image /
+  // 10^(16 b)): on the grid below they are the divisors D_(1 + 16 b), so blocks of 16 places
+  // from place 1 on find H and L without dividing.
+  Words e, prefix[kImageDigits];
+  words_from_digits(e_digits, e_count, &e);
+  prefixes_from_digits(d_digits, d_count, prefix);
   // Both images have their leading digit at the same place, so their integers compare as their
   // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
   // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  const Wide e_top = cjd::detail::wide_from_limbs(e1.l, zu_wlen(&e1));
-  const Wide d_top = cjd::detail::wide_from_limbs(e2j.l, zu_wlen(&e2j));
-  const int cmp = compare(e_top, d_top) < 0 ? 1 : 0;
+  const int cmp = compare(e, prefix[0]) < 0 ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
   // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
-  const Wide e = cjd::detail::times(e_top, 10);
-  Wide d = cjd::detail::times(d_top, 10);
-  Wide first{};  // R = 10 * D - E > 0: both images have one digit before the point
-  subtract_multiple(cjd::detail::times(d, 10), e, 1, &first);
+  multiply_by_word(&e, 10);
+  Words r = prefix[0];  // R = 10 * D - E > 0: both images have one digit before the point
+  multiply_by_word(&r, 100);
+  subtract(&r, e);
 
-  // Phase 2. R and the next R live in two buffers that trade places at every digit.
+  // Phase 2. Place 0 is a block of one place: D_0 = 10 * P_0, so H = P_0 and L = 0. Then D_t
+  // runs through P_0, P_1, ... while the blocks have 16 places; a shorter block divides D_t by
+  // 10^k itself, into two buffers that trade places.
   fuzhi(a3, std::int32_t{0});
   const int places = 4 * (n - 1);
-  Wide next{};
-  Wide* r = &first;
-  Wide* x = &next;  // R - m0 * D
-  for (int t = 0; t < places && d.len > 0; ++t) {
-    // The number of reductions m: the smallest m >= 1 with R - m * D <= 0, at most 11.
-    const double q = cjd::detail::estimate_ratio(*r, d);
-    std::uint64_t m0 = q < 1.0 ? 0 : (q >= 10.0 ? 10 : static_cast<std::uint64_t>(q));
-    while (!subtract_multiple(*r, d, m0, x)) --m0;
-    int over = compare(*x, d);
-    while (over > 0 && m0 < 10) {
-      ++m0;
-      subtract_multiple(*r, d, m0, x);
-      over = compare(*x, d);
+  bool done = false;
+  int t = 0;
+  if (prefix[0].len > 1 || prefix[0].w[0] >> 55 != 0) {
+    done = block_of_places(a3->l, n, 0, 1, &prefix[0], 0, &r);
+    t = 1;
+  } else {
+    // D_0 < 2^59: every place on words.
+    places_on_words(a3->l, n, 0, places, 10 * prefix[0].w[0], r.w[0]);
+    done = true;
+  }
+  Words buffers[2];
+  const Words* dp = &prefix[0];
+  int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
+  while (t < places && dp->len > 0 && !done) {
+    if (dp->len == 1 && dp->w[0] >> 59 == 0) {
+      places_on_words(a3->l, n, t, places, dp->w[0], r.len > 0 ? r.w[0] : 0);
+      break;
     }
-    // Now R - m0 * D = x >= 0, and x <= D unless eleven reductions are not enough. The division
-    // is exact when R = m0 * D, or R = (m0 + 1) * D.
-    const bool exact = x->len == 0 || over == 0;
-    const std::uint64_t m = x->len == 0 ? m0 : m0 + 1;
-    const int digit = m >= 10 ? 0 : static_cast<int>(10 - m);
-    static constexpr std::int32_t kPlace[] = {1000, 100, 10, 1};
-    a3->l[n - 2 - t / 4] += digit * kPlace[t % 4];
-    if (exact) break;
-    std::swap(r, x);  // the multiple takes back one image: R - (m - 1) * D = R - m0 * D
-    cjd::detail::divide_by_ten(&d);
+    const int k = block_places(bit_length(*dp), places - t);
+    const Words* hp = nullptr;
+    std::uint64_t low = 0;
+    if (k == kMaxTenPower && prefix_index >= 0 && prefix_index + 1 < d_count &&
+        d_digits[prefix_index] < kTenPowers.p[kMaxTenPower]) {
+      hp = &prefix[prefix_index + 1];
+      low = d_digits[prefix_index];
+      ++prefix_index;
+    } else {
+      Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
+      low = divide_by_power_of_ten(*dp, k, next);
+      hp = next;
+      prefix_index = -1;
+    }
+    done = block_of_places(a3->l, n, t, k, hp, low, &r);
+    dp = hp;  // D_{t+k} = H
+    t += k;
   }
 
   // Phase 3. Bring the lowest non-zero limb down to l[0].

@@ -9,6 +9,10 @@ using namespace cjd::detail;
 
 namespace {
 
+// ---- The pair kernel: base-10^8 words in 64-bit arithmetic ----------------------------------
+// The portable product, and the one for factors outside the operation's contract wherever the
+// compiler has 128-bit integers.
+
 // The column sums run on pairs of limbs, one base-10^8 word each: a quarter of the partial
 // products. A column adds at most kRecordLimbs / 2 products below 10^16 each.
 constexpr std::int64_t kPairBase = std::int64_t{kBase} * kBase;
@@ -59,8 +63,9 @@ void column_sums(const Word* x, int px, const Word* y, int py, std::uint64_t* t)
 // are carried as magnitudes; negating the carried magnitudes gives the words a signed product
 // would (truncating division commutes with negation). Other factors, outside the operation's
 // contract, are multiplied as signed words in wrapping arithmetic: exact while the column sums fit
-// 63 bits, and free of overflow whatever the limbs hold.
-int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
+// 63 bits. Their carry adds in unsigned arithmetic too, wrapping like the sums, so that no limbs
+// whatever make it overflow.
+int pair_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb, std::int64_t* t) {
   const int px = (na + 1) / 2, py = (nb + 1) / 2;
   const int columns = px + py;
   std::uint64_t u[2 * kMaxPairs + 1];
@@ -80,16 +85,205 @@ int word_product(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
   pack_pairs(lb, nb, y);
   column_sums(x, px, y, py, u);
   for (int k = 0; k <= columns; ++k) t[k] = static_cast<std::int64_t>(u[k]);
-  cjd::detail::carry_pass<kPairBase>(t, 0, columns);
+  for (int k = 0; k < columns; ++k) {
+    const std::int64_t carry = t[k] / kPairBase;
+    t[k] %= kPairBase;
+    t[k + 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(t[k + 1]) +
+                                         static_cast<std::uint64_t>(carry));
+  }
   return columns;
 }
 
+// The product's limbs limbs[0 .. used-1] from its base-10^8 words; returns used.
+int pair_limbs(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
+               std::int32_t* limbs) {
+  std::int64_t t[2 * kMaxPairs + 1];
+  const int columns = pair_product(la, na, lb, nb, t);
+  for (int k = 0; k <= columns; ++k) {
+    limbs[2 * k] = static_cast<std::int32_t>(t[k] % kBase);
+    limbs[2 * k + 1] = static_cast<std::int32_t>(t[k] / kBase);
+  }
+  return limbs_in_use(limbs, 2 * columns + 2);
+}
+
+// ---- The quad kernel: base-10^16 words, 64 x 64 -> 128-bit products -------------------------
+
+#if defined(__SIZEOF_INT128__)
+#define CJD_QUAD_PRODUCT 1
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// A column sum v of base-10^16 words is split once into its word and its carry,
+// v = q 10^16 + r, by a multiplication with a reciprocal instead of a library call for a 128-bit
+// division. With h = floor(v / 2^48) (one 64-bit word for v < 2^112) and
+// M = floor(2^112 / 10^16), the estimate e = floor(h M / 2^64) is at most v / 10^16, and above
+// v / 10^16 - 2^48 / 10^16 - v / 2^112 - 1 > q - 3, so e is q, q - 1 or q - 2: the remainder
+// v - e 10^16 lies below 3 10^16 and is exact in the low 64 bits of v; two comparisons finish.
+constexpr std::uint64_t kQuadReciprocal =
+    static_cast<std::uint64_t>((Uint128{1} << 112) / kQuadBase);
+static_assert((kMaxQuads * Uint128{kQuadBase - 1} * (kQuadBase - 1) + (kMaxQuads + 1) * kQuadBase) <
+                  (Uint128{1} << 112),
+              "a column sum and its carry stay below 2^112");
+
+inline std::uint64_t split_column(Uint128 v, std::uint64_t* word) {
+  const auto h = static_cast<std::uint64_t>(v >> 48);
+  std::uint64_t q = static_cast<std::uint64_t>((Uint128{h} * kQuadReciprocal) >> 64);
+  std::uint64_t r = static_cast<std::uint64_t>(v) - q * kQuadBase;
+  // The estimate falls short only when the fraction of v / 10^16 lies below v / 2^112 + 0.03
+  // (below 0.25 for columns of up to ten products, GM 40): branches, which measured faster than
+  // masks on varied factors.
+  for (int i = 0; i < 2; ++i) {
+    const bool over = r >= kQuadBase;
+    q += over ? 1 : 0;
+    r -= over ? kQuadBase : 0;
+  }
+  *word = r;
+  return q;
+}
+
+// Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (words below
+// 10^16), carried: r[from] .. r[px+py-2] below 10^16 and r[px+py-1] the last carry. Columns below
+// `from` are neither formed nor carried in. A column adds at most kMaxQuads products below 10^32
+// and a carry below (kMaxQuads + 1) 10^16, as split_column needs.
+void quad_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py, int from,
+                  std::uint64_t* r) {
+  const int top = px + py - 1;
+  std::uint64_t carry = 0;
+  for (int k = from; k < top; ++k) {
+    // The products first, the carry last: a column's products do not wait for the split of the
+    // column below.
+    const int lo = k - (py - 1) > 0 ? k - (py - 1) : 0;
+    const int count = (k < px - 1 ? k : px - 1) - lo + 1;
+    const std::uint64_t* xs = x + lo;
+    const std::uint64_t* ys = y + (k - lo);
+    // Two running sums, so that each product's addition waits for the one before the last.
+    Uint128 even = 0, odd = 0;
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+      even += Uint128{xs[i]} * ys[-i];
+      odd += Uint128{xs[i + 1]} * ys[-i - 1];
+    }
+    if (i < count) even += Uint128{xs[i]} * ys[-i];
+    carry = split_column(even + odd + carry, &r[k]);
+  }
+  r[top] = carry;
+}
+
+// Limbs in use in a word below 10^16.
+inline int quad_limbs(std::uint64_t w) {
+  return static_cast<int>(w != 0) + static_cast<int>(w >= std::uint64_t{kBase}) +
+         static_cast<int>(w >= kPairBase) + static_cast<int>(w >= kPairBase * kBase);
+}
+
+// The four limbs of a word below 10^16, from two halves below 10^8.
+inline void unpack_quad(std::uint64_t w, std::int32_t* out) {
+  const std::uint64_t high = w / kPairBase;
+  const auto low32 = static_cast<std::uint32_t>(w - high * kPairBase);
+  const auto high32 = static_cast<std::uint32_t>(high);
+  const std::uint32_t q0 = low32 / kBase, q1 = high32 / kBase;
+  out[0] = static_cast<std::int32_t>(low32 - q0 * kBase);
+  out[1] = static_cast<std::int32_t>(q0);
+  out[2] = static_cast<std::int32_t>(high32 - q1 * kBase);
+  out[3] = static_cast<std::int32_t>(q1);
+}
+
+// The limbs of the words r[first] .. r[last] (below 10^16) into limbs[4 first] .. limbs[4 last +
+// 3]. With SSE2, two words at a time: their four halves below 10^8 split by 10^4 in 64-bit lanes,
+// q = floor(v 109951163 / 2^40) (exact for every v below 10^8: 109951163 exceeds 2^40 / 10^4 by
+// less than 0.22, so v 109951163 / 2^40 exceeds v / 10^4 by less than 2 10^-5), r = v - 10^4 q.
+inline void unpack_quads(const std::uint64_t* r, int first, int last, std::int32_t* limbs) {
+  int w = first;
+#if defined(__SSE2__)
+  const __m128i reciprocal = _mm_set1_epi32(109951163);  // ceil(2^40 / 10^4)
+  const __m128i base = _mm_set1_epi32(kBase);
+  const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
+  for (; w < last; w += 2) {
+    const std::uint64_t a = r[w], b = r[w + 1];
+    const std::uint64_t a_high = a / kPairBase, b_high = b / kPairBase;
+    // Each word as low half | high half << 32 in one 64-bit lane.
+    const __m128i v =
+        _mm_set_epi64x(static_cast<long long>(b_high << 32 | (b - b_high * kPairBase)),
+                       static_cast<long long>(a_high << 32 | (a - a_high * kPairBase)));
+    const __m128i low = _mm_and_si128(v, low_halves);
+    const __m128i high = _mm_srli_epi64(v, 32);
+    const __m128i q_low = _mm_srli_epi64(_mm_mul_epu32(low, reciprocal), 40);
+    const __m128i q_high = _mm_srli_epi64(_mm_mul_epu32(high, reciprocal), 40);
+    // Limbs 0, 1 and limbs 2, 3 of each word, as pairs of 32-bit lanes.
+    const __m128i limbs01 =
+        _mm_or_si128(_mm_sub_epi64(low, _mm_mul_epu32(q_low, base)), _mm_slli_epi64(q_low, 32));
+    const __m128i limbs23 =
+        _mm_or_si128(_mm_sub_epi64(high, _mm_mul_epu32(q_high, base)), _mm_slli_epi64(q_high, 32));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerQuad * w),
+                     _mm_unpacklo_epi64(limbs01, limbs23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerQuad * (w + 1)),
+                     _mm_unpackhi_epi64(limbs01, limbs23));
+  }
+#endif
+  for (; w <= last; ++w) unpack_quad(r[w], limbs + kLimbsPerQuad * w);
+}
+
+// The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
+// as magnitudes) when both factors have the contract's shape; returns used, or -1 for
+// other factors (nothing is written then).
+//
+// Columns below the kept limbs. The product is P = T + L with T the columns from s up and L the
+// columns below s: L = sum over k < s of C_k 10^(16k), each column C_k a sum of at most
+// M = min(px, py) <= kMaxQuads products below (10^16 - 1)^2, so
+//   L <= M (10^16 - 1)^2 (10^(16s) - 1) / (10^16 - 1) < M (10^16 - 1) 10^(16s) < 10^20 10^(16s).
+// T is formed and carried exactly (a multiple of 10^(16s)); let u be its limbs in use and
+// drop = u - n, D = 10^(4 drop). The kept limbs are floor(P / D), the same as floor(T / D) when
+// (T mod D) + L < D. Write T mod D = (A 10^20 + Z) 10^(16s) with Z < 10^20 and A the limbs
+// 4s + 5 .. drop - 1 of T (g = drop - 4s - 5 >= 1 of them): then
+//   (T mod D) + L < (A 10^20 + 2 10^20) 10^(16s) = (A + 2) 10^20 10^(16s) <= D
+// as soon as A <= 10^(4g) - 2, which holds whenever limb drop - 1 of T is not 9999 (with that top
+// limb at most 9998, A <= 10^(4g) - 10^(4g-4) - 1). Then P also has u limbs in use (it lies below
+// (floor(T / D) + 1) D <= 10^(4u)) and the same kept limbs, and the columns below s are not
+// formed. Otherwise (the limbs just below the kept ones are 9999, as in (10^k - 1)^2) the whole
+// product is formed. s is chosen so that drop >= 4s + 6 when the factors' top limbs are not 0:
+// the product of la and lb limbs has at least la + lb - 1 in use.
+int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int nb, int n,
+                    std::int32_t* limbs) {
+  // Each factor's magnitudes, checked against the contract's shape in the same pass: limbs of the
+  // sign of the top limb. Others, a top limb of 0 included (only in records written by hand), go
+  // to the pair kernel.
+  std::uint64_t x[kMaxQuads], y[kMaxQuads];
+  if (!pack_magnitude_quads(la, na, na > 0 && la[na - 1] < 0, x) ||
+      !pack_magnitude_quads(lb, nb, nb > 0 && lb[nb - 1] < 0, y))
+    return -1;
+  if (na == 0 || nb == 0) return 0;
+  const int px = (na + kLimbsPerQuad - 1) / kLimbsPerQuad;
+  const int py = (nb + kLimbsPerQuad - 1) / kLimbsPerQuad;
+  const int top = px + py - 1;
+  std::uint64_t r[2 * kMaxQuads];
+  const int least_drop = na + nb - 1 - n;
+  int from = least_drop >= 4 + 6 ? (least_drop - 6) / kLimbsPerQuad : 0;
+  int used = 0;
+  for (;;) {
+    quad_columns(x, px, y, py, from, r);
+    int k = top;
+    while (k >= from && r[k] == 0) --k;
+    used = k < from ? 0 : kLimbsPerQuad * k + quad_limbs(r[k]);
+    const int drop = used > n ? used - n : 0;
+    if (from > 0 && drop < kLimbsPerQuad * from + 6) {
+      from = 0;
+      continue;
+    }
+    // The kept limbs and the one below them, which the skipped columns' bound reads.
+    unpack_quads(r, drop > 0 ? (drop - 1) / kLimbsPerQuad : 0, k, limbs);
+    if (from == 0 || limbs[drop - 1] != kBase - 1) break;
+    from = 0;
+  }
+  return used;
+}
+
+#endif  // __SIZEOF_INT128__
+
 }  // namespace
 
-// Schoolbook product of the two limb strings, carried once over a grid wide enough for the whole
-// product. Limbs of one sign give column sums of the product's sign, so the truncating carry keeps
-// negated limbs negated and yields the same limbs a column-by-column limb product would. The
-// factors are read in full before a3 is written, so a3 may alias them.
+// Schoolbook product of the two limb strings. Limbs of one sign give a product of magnitudes with
+// the sign of the factors' top limbs, truncated toward zero to its top GM limbs; negated, those
+// are the limbs a column-by-column limb product with a truncating carry would give. The factors
+// are read in full before a3 is written, so a3 may alias them.
 void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   const int n = record_length("xxxx");
   CJD_EXPECT_RECORD(a1, n, "xxxx", "a1");
@@ -101,21 +295,30 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   const std::int64_t d2 = cjd::detail::digit_string_length(lb, lb > 0 ? a2->l[lb - 1] : 0);
   const std::int64_t mi = std::int64_t{a1->mi} + a2->mi;
 
-  std::int64_t t[2 * kMaxPairs + 1];
-  const int columns = word_product(a1->l, la, a2->l, lb, t);
-
-  // Back to limbs; a product longer than the working length keeps its most significant GM limbs.
+  // The product's limbs: at least those from drop = max(used - GM, 0) up to used - 1.
   std::int32_t limbs[2 * kRecordLimbs + 4];
-  const int width = 2 * columns + 2;
-  for (int k = 0; k <= columns; ++k) {
-    limbs[2 * k] = static_cast<std::int32_t>(t[k] % kBase);
-    limbs[2 * k + 1] = static_cast<std::int32_t>(t[k] / kBase);
+  int used = -1;
+  bool negate = false;  // the limbs are magnitudes of a negative product
+#ifdef CJD_QUAD_PRODUCT
+  used = quad_limbs_kept(a1->l, la, a2->l, lb, n, limbs);
+  negate = used > 0 && (a1->l[la - 1] < 0) != (a2->l[lb - 1] < 0);
+#endif
+  if (used < 0) {
+    used = pair_limbs(a1->l, la, a2->l, lb, limbs);
+    negate = false;
   }
-  const int used = limbs_in_use(limbs, width);
 
-  // The factors have been read in full: a3 may alias either.
+  // The factors have been read in full: a3 may alias either. A product longer than the working
+  // length keeps its most significant GM limbs.
   cjd::detail::clear_limbs(a3->l, n, std::max(n, 9) + 1);
-  const int drop = cjd::detail::keep_top_limbs(limbs, used, n, a3->l);
+  const int drop = used > n ? used - n : 0;
+  // The top n limbs, negated in the same pass for a negative product of magnitudes (in unsigned
+  // arithmetic: the pair kernel's limbs of factors outside the contract may be any 32 bits).
+  const std::uint32_t flip = negate ? ~std::uint32_t{0} : 0;
+  for (int i = 0; i < used - drop; ++i)
+    a3->l[i] =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(limbs[i + drop]) ^ flip) - flip);
+  cjd::detail::clear_limbs(a3->l, used - drop, n);
   a3->f_ = f;
   a3->lew = used - drop;
   a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? limbs[used - 1] : 0);

@@ -9,6 +9,10 @@
 //     random valid records at GM = 40 and GM = 4, and at GM = 5, 7 and 12; for dividends that are
 //     the divisor times a short integer, where the digit loop meets the dividend and ends early;
 //     and for a table of short integers at GM = 4;
+//   - against the same model at every GM from 1 to 98 (the digit loop works in blocks of places):
+//     full-length dividends by divisors of 1 .. GM limbs, all-9999 records, exact quotients that
+//     end at every kind of place (inside a block, at its edges, among the last single places), and
+//     dividends built to meet a tie R = m * D (or to miss it by one) at a chosen place;
 //   - against exact rational arithmetic, that every digit place computed with an exact divisor
 //     image is the digit of the exact quotient;
 //   - at GM = 4, the flag of integer divisions;
@@ -358,6 +362,163 @@ TEST(Divide, IntegerFlagAtWorkingLength4) {
       n -= n % d;
     }
     CheckIntegerDivision(n, d);
+  }
+}
+
+// ---- Every working length: the division by blocks of places against the model ----------------
+//
+// The digit loop decides its places in blocks of up to 16 on binary words and falls back to single
+// places at ties and at the end; these tests take the model above as the oracle at every working
+// length, with the operands that reach those paths.
+
+// Below three limbs there is no room for the images: zero and the flag 2, whatever the operands.
+void CheckEveryWorkingLengthDivision(const CJD& a1, const CJD& a2) {
+  if (GM >= 3) {
+    CheckDivision(a1, a2);
+    return;
+  }
+  SCOPED_TRACE("GM " + std::to_string(GM) + ": dividend " + Show(a1) + " divisor " + Show(a2));
+  const Outcome got = Divide(a1, a2);
+  EXPECT_TRUE(SameRecord(Zero(), got.quotient));
+  EXPECT_EQ(cjd::kNoQuotient, got.flag);
+}
+
+// A random digit string of the given length, its first digit not 0 and, when `last_nonzero`, its
+// last one neither.
+std::string RandomDigits(oracle::Choices& c, int length, bool last_nonzero) {
+  std::string s;
+  for (int i = 0; i < length; ++i) {
+    const bool nonzero = i == 0 || (last_nonzero && i == length - 1);
+    s += static_cast<char>('0' + (nonzero ? 1 + c.Below(9) : c.Below(10)));
+  }
+  return s;
+}
+
+// A place of the quotient: any of them, or one next to a multiple of 16, where blocks of places
+// begin and end.
+int RandomPlace(oracle::Choices& c, int places) {
+  if (c.Percent(50)) return static_cast<int>(c.Below(static_cast<std::uint32_t>(places)));
+  const int edge = 16 * static_cast<int>(c.Below(static_cast<std::uint32_t>(places / 16 + 1)));
+  const int place = edge - 1 + static_cast<int>(c.Below(3));
+  return place < 0 ? 0 : (place >= places ? places - 1 : place);
+}
+
+std::int32_t RandomExponent(oracle::Choices& c) {
+  return static_cast<std::int32_t>(c.Between(-60, 60));
+}
+
+// Full-length dividends and divisors of 1 .. GM limbs (every pattern of the generator: random,
+// all 9999, zeros between the ends, edge limbs, runs, sparse, a few top limbs), either sign.
+TEST(Divide, BlocksOfPlacesAtEveryWorkingLength) {
+  oracle::EngineChoices c(20261216u);
+  for (std::int32_t gm = 1; gm <= 98 && !HasFailure(); ++gm) {
+    GmScope scope(gm);
+    for (int k = 0; k < 120 && !HasFailure(); ++k) {
+      const CJD a1 = RandomRecord(c, gm, 60);
+      const int limbs = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(gm)));
+      const CJD a2 = RandomRecord(c, limbs, 60);
+      CheckEveryWorkingLengthDivision(a1, a2);
+      // The same divisor into a dividend of as many limbs: nearby digit strings, quotients
+      // around 1 (the first place 0 or 9).
+      CheckEveryWorkingLengthDivision(RandomRecord(c, limbs, 60), a2);
+    }
+  }
+}
+
+// Records whose limbs are all 9999, of every count, against random records and each other.
+TEST(Divide, AllNinesAtEveryWorkingLength) {
+  oracle::EngineChoices c(20261217u);
+  for (std::int32_t gm = 1; gm <= 98 && !HasFailure(); ++gm) {
+    GmScope scope(gm);
+    for (int lew = 1; lew <= gm && !HasFailure(); ++lew) {
+      const CJD nines = FromDigits(
+          c.Percent(50), std::string(4 * static_cast<std::size_t>(lew), '9'), RandomExponent(c));
+      const CJD other = RandomRecord(c, gm, 60);
+      CheckEveryWorkingLengthDivision(nines, other);
+      CheckEveryWorkingLengthDivision(other, nines);
+      const int lew2 = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(gm)));
+      CheckEveryWorkingLengthDivision(
+          nines, FromDigits(c.Percent(50), std::string(4 * static_cast<std::size_t>(lew2), '9'),
+                            RandomExponent(c)));
+    }
+  }
+}
+
+// Dividends that are the divisor times an integer whose last non-zero digit falls on a chosen
+// place (any place, or one next to a block's edge): the exact quotient ends the division there,
+// inside a block, at its first or last place, or in the single places at the end. The divisor is
+// short enough for the product to keep all its digits.
+TEST(Divide, ExactQuotientsEndAtEveryPlace) {
+  oracle::EngineChoices c(20261218u);
+  for (std::int32_t gm = 3; gm <= 98 && !HasFailure(); ++gm) {
+    GmScope scope(gm);
+    const int width = 4 * (gm - 2);
+    for (int k = 0; k < 60 && !HasFailure(); ++k) {
+      const int place = RandomPlace(c, width - 1);  // the quotient needs one digit of divisor
+      const int divisor_digits =
+          1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(width - place - 1)));
+      const std::string y = RandomDigits(c, divisor_digits, c.Percent(50));
+      const mpz_class q(RandomDigits(c, place + 1, true), 10);
+      const mpz_class x = mpz_class(y, 10) * q;
+      CheckEveryWorkingLengthDivision(FromDigits(c.Percent(50), x.get_str(), RandomExponent(c)),
+                                      FromDigits(c.Percent(50), y, RandomExponent(c)));
+    }
+  }
+}
+
+// The divisor image of the model (its grid, ten times the image): the first 4 (GM - 2) digits of
+// the digit string with the leading digit at 10^(4 (GM - 2)).
+mpz_class ModelDivisorImage(const CJD& divisor) {
+  const int width = 4 * (GM - 2);
+  const std::string s = DigitString(divisor).substr(0, static_cast<std::size_t>(width));
+  return mpz_class(s, 10) * Pow10(width - static_cast<long>(s.size()) + 1);
+}
+
+// A dividend whose division by `divisor` reaches, at place `at`, a running difference R of
+// m * D + delta, D the divisor image at that place (shortened there when the divisor's digit
+// string is long): delta = 0 is a tie that ends the division at that place, delta = +-1 one that
+// just misses. The dividend is built backwards from that place, R growing by a random multiple
+// 0 .. 9 of each earlier divisor image, and kept when the R at place 0 leaves 10 * D - R as the
+// image of a digit string; false when no draw does. This only shapes the operands: the model
+// gives the expected quotient.
+bool DividendReaching(oracle::Choices& c, const CJD& divisor, int at, int m, int delta,
+                      CJD* dividend) {
+  const int width = 4 * (GM - 2);
+  std::vector<mpz_class> d(static_cast<std::size_t>(at) + 1);
+  d[0] = ModelDivisorImage(divisor);
+  for (std::size_t i = 1; i < d.size(); ++i) d[i] = d[i - 1] / 10;
+  const mpz_class r_at = m * d.back() + delta;
+  if (d.back() == 0 || r_at <= 0 || (at > 0 && r_at >= d[d.size() - 2])) return false;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    mpz_class r = r_at;
+    for (int i = at - 1; i >= 0; --i) r += c.Below(10) * d[static_cast<std::size_t>(i)];
+    const mpz_class e = 10 * d[0] - r;
+    if (e < Pow10(width) || e >= Pow10(width + 1) || e % 10 != 0) continue;
+    const mpz_class digits = e / 10;
+    *dividend = FromDigits(c.Percent(50), digits.get_str(), RandomExponent(c));
+    return true;
+  }
+  return false;
+}
+
+// Ties at chosen places: R = m * D exactly (the division ends there) or one away from it, with
+// full-length divisors (whose images shorten from the second place on) and shorter ones.
+TEST(Divide, TiesAtEveryPlace) {
+  oracle::EngineChoices c(20261219u);
+  for (std::int32_t gm = 3; gm <= 98 && !HasFailure(); ++gm) {
+    GmScope scope(gm);
+    const int places = 4 * (gm - 1);
+    for (int k = 0; k < 60 && !HasFailure(); ++k) {
+      const int limbs =
+          c.Percent(50) ? gm : 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(gm)));
+      const CJD divisor = RandomRecord(c, limbs, 60);
+      const int at = RandomPlace(c, places);
+      const int m = 1 + static_cast<int>(c.Below(c.Percent(10) ? 11 : 9));
+      const int delta = static_cast<int>(c.Below(4)) - 1;  // -1, 0, 0, 1
+      CJD dividend;
+      if (DividendReaching(c, divisor, at, m, delta > 1 ? 0 : delta, &dividend))
+        CheckEveryWorkingLengthDivision(dividend, divisor);
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 // Multiplication of records, and by an integer in either order.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "oracle/generator.h"
+#include "oracle/pair_product.h"
 #include "support.h"
 
 namespace {
@@ -244,6 +247,119 @@ TEST(Xxxx, PropertyEveryFormAgreesWithExactArithmetic) {
         ASSERT_TRUE(ProductIsRight(a, f, r)) << "integer " << k;
         xxxx(k, &a.e, &s);
         ASSERT_TRUE(ProductIsRight(f, a, s)) << "integer " << k;
+      }
+    }
+  }
+}
+
+// ---- Against the pair kernel, the product of record ------------------------------------------
+
+// The product by xxxx and by the pair kernel (oracle/pair_product.h), both written over the same
+// filled record: every field and all limbs must agree, those left alone included.
+::testing::AssertionResult SameAsPairKernel(const CJD& a, const CJD& b) {
+  CJD want = oracle::MagicRecord(), got = oracle::MagicRecord();
+  oracle::PairColumnProduct(&a, &b, &want, oracle::WorkingLength());
+  xxxx(&a, &b, &got);
+  return Untouched(want, got);
+}
+
+// A random valid record of exactly len limbs (the oracle's generator, every pattern and top digit
+// count), the limbs from the working length up never a limb.
+CJD RecordOfLength(oracle::Choices& c, int len, int gm) {
+  const oracle::RecordOptions options = oracle::TestRecords(len, 0, 60);
+  CJD e;
+  do {
+    e = oracle::RandomRecord(c, options);
+  } while (e.lew != len);
+  for (int i = len; i < gm; ++i) e.l[i] = 0;
+  return e;
+}
+
+// Random factors at every working length: a factor of every length 1 .. GM against one of any
+// length and against a full-length one, and two full-length ones, in random signs.
+TEST(Xxxx, EveryLengthAgreesWithPairKernelAndExactArithmetic) {
+  oracle::EngineChoices c(40417);
+  for (std::int32_t gm = 1; gm <= cjd::kMaxRecordWorkingLength; ++gm) {
+    GmScope scope(gm);
+    for (int len = 1; len <= gm; ++len) {
+      const int other = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(gm)));
+      const std::pair<CJD, CJD> kPairs[] = {
+          {RecordOfLength(c, len, gm), RecordOfLength(c, other, gm)},
+          {RecordOfLength(c, len, gm), RecordOfLength(c, gm, gm)},
+          {RecordOfLength(c, gm, gm), RecordOfLength(c, gm, gm)},
+      };
+      for (const auto& [a, b] : kPairs) {
+        SCOPED_TRACE("GM " + std::to_string(gm) + ": " + Show(a) + " x " + Show(b));
+        ASSERT_TRUE(SameAsPairKernel(a, b));
+        CJD r;
+        xxxx(&a, &b, &r);
+        ASSERT_TRUE(ProductIsRight(Of(a, gm), Of(b, gm), r));
+      }
+    }
+  }
+}
+
+// Factors whose products put runs of 9 and of 0 at the kept limbs' lower end: 10^k - 1 (all 9999
+// limbs are the largest column sums), 10^k + 1, 10^k - 10^(k/2), and random digits, at lengths
+// around the limb and word boundaries and the working length, in both signs, and zero. Their
+// products, such as (10^k - 1)^2 = 10^(2k) - 2 10^k + 1 and (10^k - 1)(10^k + 1) = 10^(2k) - 1,
+// leave the limbs just below the kept ones at 9999 or 0, where a carry from the columns below
+// them decides the kept limbs or just fails to.
+TEST(Xxxx, CarryBoundaryProductsAgreeWithPairKernelAndExactArithmetic) {
+  oracle::EngineChoices c(5521);
+  for (std::int32_t gm = 1; gm <= cjd::kMaxRecordWorkingLength; ++gm) {
+    GmScope scope(gm);
+    const int most = 4 * gm;
+    const int kLengths[] = {1,
+                            3,
+                            4,
+                            5,
+                            8,
+                            9,
+                            16,
+                            17,
+                            std::max(1, most / 2),
+                            std::max(1, most - 5),
+                            most - 1,
+                            most,
+                            1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(most)))};
+    std::vector<std::string> shapes;
+    for (const int k : kLengths) {
+      if (k < 1 || k > most) continue;
+      shapes.push_back(std::string(static_cast<std::size_t>(k), '9'));
+      if (k >= 2) {
+        shapes.push_back("1" + std::string(static_cast<std::size_t>(k - 2), '0') + "1");
+        shapes.push_back(std::string(static_cast<std::size_t>(k - k / 2), '9') +
+                         std::string(static_cast<std::size_t>(k / 2), '0'));
+      }
+      std::string digits(static_cast<std::size_t>(k), '0');
+      for (char& d : digits) d = static_cast<char>('0' + c.Below(10));
+      digits[0] = static_cast<char>('1' + c.Below(9));
+      shapes.push_back(digits);
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      for (std::size_t j = i; j < shapes.size(); ++j) {
+        const bool negative = c.Below(2) == 0;
+        const CJD a =
+            FromDigits(negative, shapes[i], static_cast<std::int32_t>(c.Between(-40, 40)));
+        const CJD b =
+            FromDigits(!negative, shapes[j], static_cast<std::int32_t>(c.Between(-40, 40)));
+        SCOPED_TRACE("GM " + std::to_string(gm) + ": " + Show(a) + " x " + Show(b));
+        ASSERT_TRUE(SameAsPairKernel(a, b));
+        ASSERT_TRUE(SameAsPairKernel(a, oracle::Negated(b, gm)));
+        CJD r;
+        xxxx(&a, &b, &r);
+        ASSERT_TRUE(ProductIsRight(Of(a, gm), Of(b, gm), r));
+      }
+    }
+    const CJD kZeros[] = {Int(0), Rec(1, {}, -1, 0, -4), Rec(0, {}, 12, 0, -4)};
+    for (const CJD& zero : kZeros) {
+      for (const std::string& shape : {shapes.front(), shapes.back()}) {
+        const CJD x = FromDigits(c.Below(2) == 0, shape, 3);
+        SCOPED_TRACE("GM " + std::to_string(gm) + ": " + Show(zero) + " x " + Show(x));
+        ASSERT_TRUE(SameAsPairKernel(zero, x));
+        ASSERT_TRUE(SameAsPairKernel(x, zero));
+        ASSERT_TRUE(SameAsPairKernel(zero, zero));
       }
     }
   }

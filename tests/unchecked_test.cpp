@@ -2,7 +2,10 @@
 // contract that a caller may write by hand: what it computes with them, and that it computes it
 // without undefined behaviour (this suite runs under the sanitizers too).
 #include <cstdint>
+#include <string>
 
+#include "oracle/generator.h"
+#include "oracle/pair_product.h"
 #include "support.h"
 
 namespace {
@@ -48,6 +51,52 @@ TEST(Unchecked, LargestLimbsMultiplyWithoutOverflow) {
     EXPECT_TRUE(MagicKept(r, 41));
     EXPECT_GE(r.lew, 0);
     EXPECT_LE(r.lew, 40);
+  }
+}
+
+// Hand-written factors outside the contract give the limbs the pair kernel gives
+// (oracle/pair_product.h), every field and all limbs alike: limbs of mixed signs, limbs of more
+// than four digits (within 10^5, where the column sums stay exact, and of any 32 bits), a top
+// limb of 0 under limbs of one sign, and counts that say more or fewer limbs than are in use.
+TEST(Unchecked, OutOfContractProductsAgreeWithPairKernel) {
+  enum Change { kFlipOne, kWideOne, kAnyOne, kZeroTop, kLongerCount, kNegativeCount, kChanges };
+  oracle::EngineChoices c(7211);
+  for (std::int32_t gm = 1; gm <= cjd::kMaxRecordWorkingLength; ++gm) {
+    GmScope scope(gm);
+    const oracle::RecordOptions options = oracle::TestRecords(gm, 0, 60);
+    for (int iter = 0; iter < 60; ++iter) {
+      CJD a = oracle::RandomRecord(c, options);
+      const CJD b = oracle::RandomRecord(c, options);
+      for (int i = gm; i < cjd::kRecordLimbs; ++i) a.l[i] = 0;
+      const int at = static_cast<int>(c.Below(static_cast<std::uint32_t>(a.lew > 0 ? a.lew : 1)));
+      switch (static_cast<Change>(iter % kChanges)) {
+        case kFlipOne:
+          a.l[at] = a.l[at] == 0 ? 1 : -a.l[at];
+          break;
+        case kWideOne:
+          a.l[at] = static_cast<std::int32_t>(c.Between(-99999, 99999));
+          break;
+        case kAnyOne:
+          a.l[at] = c.i32();
+          break;
+        case kZeroTop:
+          if (a.lew > 0) a.l[a.lew - 1] = 0;
+          break;
+        case kLongerCount:
+          a.lew = static_cast<std::int32_t>(c.Between(a.lew, gm + 2));
+          break;
+        default:
+          a.lew = -1 - static_cast<std::int32_t>(c.Below(3));
+          break;
+      }
+      SCOPED_TRACE("GM " + std::to_string(gm) + ": " + Show(a) + " x " + Show(b));
+      for (const bool swap : {false, true}) {
+        CJD want = oracle::MagicRecord(), got = oracle::MagicRecord();
+        oracle::PairColumnProduct(swap ? &b : &a, swap ? &a : &b, &want, gm);
+        xxxx(swap ? &b : &a, swap ? &a : &b, &got);
+        ASSERT_TRUE(Untouched(want, got));
+      }
+    }
   }
 }
 

@@ -10,4 +10,5 @@ set(CJD_TEST_ORACLE_SOURCES
   tests/common/oracle/text_io.cpp
   tests/common/oracle/typed_input.cpp
   tests/common/oracle/demo.cpp
+  tests/common/oracle/pair_product.cpp
 )
