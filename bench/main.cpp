@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "kernel/dispatch.h"
 
 namespace cjd_bench {
 namespace {
@@ -118,6 +119,8 @@ std::string ratio_text(double r) {
 
 void print_summary() {
   std::printf("\n## cjd-bench summary: medians of the repetitions, CPU time; ratio = cjd / peer\n");
+  std::printf("\n(add and minus on the %s kernel path)\n",
+              cjd::detail::kernel_path_name(cjd::detail::kernel_path()));
   for (const Section& s : sections()) {
     bool any = false;
     for (const Row& row : rows()) {
@@ -160,9 +163,11 @@ struct Goal {
 };
 
 void print_goals() {
-  static const Goal kGoals[] = {
-      {"gm40", "add", "mpf", 3, false},
-      {"gm40", "minus", "mpf", 3, false},
+  const bool wide = cjd::detail::kernel_path() == cjd::detail::KernelPath::kAvx512;
+  const Goal kGoals[] = {
+      // Sums: within 3x of mpf on the baseline build, 2x where wider vectors are used.
+      {"gm40", "add", "mpf", wide ? 2.0 : 3.0, false},
+      {"gm40", "minus", "mpf", wide ? 2.0 : 3.0, false},
       {"gm40", "xxxx", "mpf", 3, false},
       {"gm40", "xxxx", "boost", 1, true},
       {"gm40", "xchu", "mpfr", 4, false},
