@@ -179,13 +179,26 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
   const int hb = bit_length(*h);
   const int shift = hb > 64 ? hb - 64 : 0;
   const TwoWords top = bits_from(*r, shift);
-  std::uint64_t unused = 0;
+  std::uint64_t top_rest = 0;
   // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
-  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &unused);
+  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &top_rest);
   const int len = r->len > h->len ? r->len : h->len;
   for (int i = r->len; i < len; ++i) r->w[i] = 0;
   r->len = len;
-  if (!subtract_multiple(r, *h, a)) {
+  // With R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s), R - A H = (R' - A H') 2^s + r0 - A h0
+  // >= (top_rest - A) 2^s: when top_rest >= A, A is exact. If, besides, the block has no tie, its
+  // digits come from A alone and R_{t+k} = R_t - (A - a_k) H - eps_k: one multiply-subtract pass
+  // with eps_k as its first borrow, instead of taking A H off and adding a_k H back.
+  if (top_rest >= a && (a % 10 != 0 || a == 0)) {
+    const std::uint64_t big_m = divide_by_ten_to<1>(a);
+    if (big_m < kTenPowers.p[k]) {
+      put_places(l, n, t, k, kTenPowers.p[k] - 1 - big_m);
+      const bool fits = subtract_multiple(r, *h, 10 * big_m, block_eps(k, big_m, low));
+      static_cast<void>(fits);  // R_{t+k} > 0
+      return false;
+    }
+  }
+  if (!subtract_multiple(r, *h, a, 0)) {
     do --a;
     while (!add_back(r, *h));
   }
