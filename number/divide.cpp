@@ -231,9 +231,35 @@ std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
   return a;
 }
 
+// The digits of consecutive places, gathered into one number of at most 16 digits before they
+// are written: a few short blocks then cost one put_places instead of one each.
+class PlaceDigits {
+ public:
+  PlaceDigits(std::int32_t* l, int n, int t) : l_(l), n_(n), first_(t) {}
+  // Appends the k digits of value (below 10^k) at the next places.
+  void append(int k, std::uint64_t value) {
+    if (count_ + k > kMaxTenPower) flush();
+    digits_ = digits_ * kTenPowers.p[k] + value;
+    count_ += k;
+  }
+  void flush() {
+    if (count_ == 0) return;
+    put_places(l_, n_, first_, count_, digits_);
+    first_ += count_;
+    count_ = 0;
+    digits_ = 0;
+  }
+
+ private:
+  std::int32_t* l_;
+  int n_, first_, count_ = 0;  // the gathered digits stand at the places first_ .. first_+count_-1
+  std::uint64_t digits_ = 0;
+};
+
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
 void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
+  PlaceDigits out(l, n, t);
   while (t < places && d != 0) {
     const int k = block_places(64 - leading_zeros(d), places - t);
     if (k == 0) {
@@ -242,8 +268,8 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
                             ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
                             : (r + d - 1) / d;
       if (m > 11) m = 11;
-      put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
-      if (r == m * d) return;
+      out.append(1, m >= 10 ? 0 : 10 - m);
+      if (r == m * d) break;
       r -= (m - 1) * d;
       d /= 10;
       ++t;
@@ -252,12 +278,13 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
     const std::uint64_t h = divide_by_ten_to(d, k);
     const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers.p[k], k);
-    put_places(l, n, t, k, b.digits);
-    if (b.exact) return;
+    out.append(k, b.digits);
+    if (b.exact) break;
     r = rho + b.a_k * h - b.eps;
     d = h;
     t += k;
   }
+  out.flush();
 }
 
 }  // namespace
