@@ -1,4 +1,5 @@
 // Long division of records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -56,7 +57,8 @@ int image_digits(const CJD* e, int n, std::uint64_t* digits) {
   // below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0, their
   // scaled value adds the top s digits of the highest of them.
   const int width = n - 2, shift = width - lew, count = (width + 3) / 4;
-  std::uint32_t image[kRecordLimbs] = {};
+  std::uint32_t image[kRecordLimbs];
+  clear_limbs(image, 0, 4 * count);  // only the limbs the groups read (4 * count <= 96)
   const int from = shift < 0 ? -shift : 0;
   for (int i = from; i < lew; ++i) image[i + shift] = magnitude[i];
   std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
@@ -375,7 +377,9 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   // Phase 2. Place 0 is a block of one place: D_0 = 10 * P_0, so H = P_0 and L = 0. Then D_t
   // runs through P_0, P_1, ... while the blocks have 16 places; a shorter block divides D_t by
   // 10^k itself, into two buffers that trade places.
-  fuzhi(a3, std::int32_t{0});
+  // The quotient starts from the zero record's limbs, clear up to l[max(GM, 9)] as fuzhi leaves
+  // them; phase 3 sets every other field.
+  clear_limbs(a3->l, 0, std::max(n, 9) + 1);
   const int places = 4 * (n - 1);
   bool done = false;
   int t = 0;
@@ -423,8 +427,9 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
 
   a3->f_ = f1 != f2 ? 1 : 0;
   if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
-  a3->lew = zu_wlen(a3);
-  a3->le10 = zu_10len(a3);
+  const int lew = limbs_in_use(a3->l, n);
+  a3->lew = lew;
+  a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
   a3->mi = wrap32(std::int64_t{m1} - m2 - cmp);
 
   // Integral when the quotient is at least 1 and its significant digits end at the units place.
