@@ -148,9 +148,27 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
     // No tie: the reductions are the digits of M.
     return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
   }
-  // Place by place on words.
+  // Place by place on words, from the first place that can be a tie.
   std::uint64_t aj = a, digits = 0, eps = 0;
-  for (int j = 0; j < k; ++j) {
+  int first = 0;
+  if (a != 0 && big_m < block) {
+    // A = Q 10^z with Q not a multiple of 10, z >= 1. The places j < k - z are no ties: there
+    // a_j = A mod 10^(k-j+1) (for j > 0) is not a multiple of 10^(k-j), so m_j - 1 is the digit of
+    // M at 10^(k-1-j) as above. From place k - z on, the loop goes on with a_(k-z) = A mod
+    // 10^(z+1) = (Q mod 10) 10^z, the first k - z digits of 10^k - 1 - M and their eps, which is
+    // eps_k without its last term (the digits of M below 10^(z-1) are 0).
+    int z = 1;
+    std::uint64_t q = big_m;
+    while (z < k && q % 10 == 0) {
+      q /= 10;
+      ++z;
+    }
+    first = k - z;
+    aj = q % 10 * kTenPowers.p[z];
+    digits = (block - 1 - big_m) / kTenPowers.p[z];
+    eps = block_eps(k, big_m, low) - q % 10 * divide_by_ten_to(low, first);
+  }
+  for (int j = first; j < k; ++j) {
     const std::uint64_t p = kTenPowers.p[k - j];
     const std::uint64_t lj = divide_by_ten_to(low, j);
     const std::uint64_t c = divide_by_ten_to(aj, k - j);
