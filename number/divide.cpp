@@ -120,16 +120,21 @@ std::uint64_t block_eps(std::uint64_t big_m, std::uint64_t l, std::index_sequenc
   return (eps_term<K, static_cast<int>(J)>(big_m, l) + ...);
 }
 
+template <int K>
+std::uint64_t block_eps_of(std::uint64_t big_m, std::uint64_t l) {
+  return block_eps<K>(big_m, l, std::make_index_sequence<K>());
+}
+
+template <std::size_t... K>
+std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l, std::index_sequence<K...>) {
+  using Eps = std::uint64_t (*)(std::uint64_t, std::uint64_t);
+  static constexpr Eps kEps[] = {block_eps_of<static_cast<int>(K) + 1>...};
+  return kEps[k - 1](big_m, l);
+}
+
+// The same for 1 <= k <= 16, each length through its own sum.
 std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
-  if (k == kMaxTenPower)
-    return block_eps<kMaxTenPower>(big_m, l, std::make_index_sequence<kMaxTenPower>());
-  std::uint64_t eps = 0;
-  for (int j = 0; j < k; ++j) {
-    const std::uint64_t digit =
-        divide_by_ten_to(big_m, k - 1 - j) - 10 * divide_by_ten_to(big_m, k - j);
-    eps += digit * divide_by_ten_to(l, j);
-  }
-  return eps;
+  return block_eps(k, big_m, l, std::make_index_sequence<kMaxTenPower>());
 }
 
 // The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
