@@ -86,13 +86,23 @@ void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
   const std::uint64_t high = v / kTen8, low = v - high * kTen8;
   const std::uint64_t high_top = high / kTen4, low_top = low / kTen4;
   const std::uint64_t high_top_top = high_top / kTen4;
-  const std::uint64_t limbs[5] = {low - low_top * kTen4, low_top, high - high_top * kTen4,
-                                  high_top - high_top_top * kTen4, high_top_top};
+  const std::int32_t limbs[5] = {static_cast<std::int32_t>(low - low_top * kTen4),
+                                 static_cast<std::int32_t>(low_top),
+                                 static_cast<std::int32_t>(high - high_top * kTen4),
+                                 static_cast<std::int32_t>(high_top - high_top_top * kTen4),
+                                 static_cast<std::int32_t>(high_top_top)};
   const int first = above / 4;
   if (first + 5 <= n - 1) {
-    for (int i = 0; i < 5; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+    // Five separate additions: packing the limbs into vectors from the stack stalled on the
+    // stores just made.
+    std::int32_t* out = l + first;
+    out[0] += limbs[0];
+    out[1] += limbs[1];
+    out[2] += limbs[2];
+    out[3] += limbs[3];
+    out[4] += limbs[4];
   } else {
-    for (int i = 0; first + i < n - 1; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+    for (int i = 0; first + i < n - 1; ++i) l[first + i] += limbs[i];
   }
 }
 
