@@ -37,7 +37,9 @@ int image_digits(const CJD* e, int n, std::uint64_t* digits) {
   // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
   // limbs in use. The magnitudes are read once, without a branch per limb.
   const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
-  std::uint32_t magnitude[kRecordLimbs];
+  // The magnitudes stand at buffer[kRecordLimbs + i], with room for zeros on both sides.
+  std::uint32_t buffer[2 * kRecordLimbs + 4];
+  std::uint32_t* const magnitude = buffer + kRecordLimbs;
   std::uint32_t bad = static_cast<std::uint32_t>(e->f_ != 0 && e->f_ != 1);
   for (int i = 0; i < n; ++i) {
     magnitude[i] = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
@@ -53,22 +55,28 @@ int image_digits(const CJD* e, int n, std::uint64_t* digits) {
   static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
   const int s = (4 - digit_count(e->l[lew - 1])) % 4;
   const std::uint64_t scale = kScale[s];
-  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit,
-  // below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0, their
-  // scaled value adds the top s digits of the highest of them.
+  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit.
+  // The groups read the magnitudes from index -shift (at least 2 - n) up to lew + 2 (at most
+  // n + 2): the limbs from lew to n are 0 (lew is the limbs in use), the others are cleared here.
+  // When limbs fall below index 0, their scaled value adds the top s digits of the highest of
+  // them.
   const int width = n - 2, shift = width - lew, count = (width + 3) / 4;
-  std::uint32_t image[kRecordLimbs];
-  clear_limbs(image, 0, 4 * count);  // only the limbs the groups read (4 * count <= 96)
-  const int from = shift < 0 ? -shift : 0;
-  for (int i = from; i < lew; ++i) image[i + shift] = magnitude[i];
+  clear_limbs(magnitude, n, n + 4);
+  if (shift > 0) clear_limbs(magnitude, -shift, 0);
   std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
+  constexpr std::uint64_t kTen16 = kTenPowers.p[16];
   for (int g = 0; g < count; ++g) {
-    const std::uint32_t* q = image + 4 * g;
+    const std::uint32_t* q = magnitude + 4 * g - shift;
     const std::uint64_t group =
         ((std::uint64_t{q[3]} * kBase + q[2]) * kBase + q[1]) * kBase + q[0];
-    const std::uint64_t v = group * scale + carry;
-    digits[g] = v % kTenPowers.p[16];
-    carry = v / kTenPowers.p[16];
+    // group * scale = high * 10^16 + low with high < 1000: the carry chain from one digit to the
+    // next is an addition and a comparison, the divisions stay off it.
+    const std::uint64_t scaled = group * scale;  // below 10^19 < 2^64
+    const std::uint64_t high = scaled / kTen16, low = scaled - high * kTen16;
+    const std::uint64_t v = low + carry;  // below 10^16 + 1000
+    const bool over = v >= kTen16;
+    digits[g] = over ? v - kTen16 : v;
+    carry = high + (over ? 1 : 0);
   }
   return count;
 }
