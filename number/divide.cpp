@@ -369,9 +369,11 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
 // and a_{j+1} = a_j mod 10^(k-j): the m_j - 1 are the decimal digits of M = floor(A / 10), and the
 // block's digits 10 - m_j are those of 10^k - 1 - M, when M < 10^k (otherwise the first place took
 // eleven reductions). Then a_k = A mod 10, and R_{t+k} = H * a_k + rho - eps_k, D_{t+k} = H.
-// A block with a tie, or with M = 10^k, is decided place by place on the same words. Once D is
-// below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places, once D is
-// below 2^11 and no block fits, go one at a time.
+// A block with a tie, or with M = 10^k, is decided place by place on the same words (when A ends
+// in z zeros, only from place k - z on: no earlier place can be a tie). A block without one needs
+// no rho: R_{t+k} = R_t - 10 M H - eps_k, one multiply-subtract pass once A is known to be exact.
+// Once D is below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places,
+// once D is below 2^11 and no block fits, go one at a time.
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
