@@ -357,11 +357,11 @@ inline TwoWords bits_from(const Words& x, int s) {
           (word(i + 1) >> b) | (word(i + 2) << (64 - b))};
 }
 
-// r = r - a * h in place, for r of at most r->len words and h of at most r->len words; returns
-// false when a * h > r, leaving r as the two's complement r - a * h mod 2^(64 * r->len) with
-// r->len unchanged (add_back brings it up again).
-inline bool subtract_multiple(Words* r, const Words& h, std::uint64_t a) {
-  std::uint64_t carry = 0;  // of a * h, including the borrow of the subtraction
+// r = r - a * h - b in place, for r of at most r->len words and h of at most r->len words; returns
+// false when a * h + b > r, leaving r as the two's complement r - a * h - b mod 2^(64 * r->len)
+// with r->len unchanged (add_back brings it up again).
+inline bool subtract_multiple(Words* r, const Words& h, std::uint64_t a, std::uint64_t b) {
+  std::uint64_t carry = b;  // of a * h + b, including the borrow of the subtraction
   for (int i = 0; i < r->len; ++i) {
     const TwoWords p = multiply_words(i < h.len ? h.w[i] : 0, a);
     const std::uint64_t lo = p.lo + carry;

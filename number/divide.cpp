@@ -1,4 +1,5 @@
 // Long division of records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -36,7 +37,9 @@ int image_digits(const CJD* e, int n, std::uint64_t* digits) {
   // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
   // limbs in use. The magnitudes are read once, without a branch per limb.
   const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
-  std::uint32_t magnitude[kRecordLimbs];
+  // The magnitudes stand at buffer[kRecordLimbs + i], with room for zeros on both sides.
+  std::uint32_t buffer[2 * kRecordLimbs + 4];
+  std::uint32_t* const magnitude = buffer + kRecordLimbs;
   std::uint32_t bad = static_cast<std::uint32_t>(e->f_ != 0 && e->f_ != 1);
   for (int i = 0; i < n; ++i) {
     magnitude[i] = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
@@ -52,21 +55,28 @@ int image_digits(const CJD* e, int n, std::uint64_t* digits) {
   static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
   const int s = (4 - digit_count(e->l[lew - 1])) % 4;
   const std::uint64_t scale = kScale[s];
-  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit,
-  // below 10^16 * 1000 < 2^64 before its carry moves up. When limbs fall below index 0, their
-  // scaled value adds the top s digits of the highest of them.
+  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit.
+  // The groups read the magnitudes from index -shift (at least 2 - n) up to lew + 2 (at most
+  // n + 2): the limbs from lew to n are 0 (lew is the limbs in use), the others are cleared here.
+  // When limbs fall below index 0, their scaled value adds the top s digits of the highest of
+  // them.
   const int width = n - 2, shift = width - lew, count = (width + 3) / 4;
-  std::uint32_t image[kRecordLimbs] = {};
-  const int from = shift < 0 ? -shift : 0;
-  for (int i = from; i < lew; ++i) image[i + shift] = magnitude[i];
+  clear_limbs(magnitude, n, n + 4);
+  if (shift > 0) clear_limbs(magnitude, -shift, 0);
   std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
+  constexpr std::uint64_t kTen16 = kTenPowers.p[16];
   for (int g = 0; g < count; ++g) {
-    const std::uint32_t* q = image + 4 * g;
+    const std::uint32_t* q = magnitude + 4 * g - shift;
     const std::uint64_t group =
         ((std::uint64_t{q[3]} * kBase + q[2]) * kBase + q[1]) * kBase + q[0];
-    const std::uint64_t v = group * scale + carry;
-    digits[g] = v % kTenPowers.p[16];
-    carry = v / kTenPowers.p[16];
+    // group * scale = high * 10^16 + low with high < 1000: the carry chain from one digit to the
+    // next is an addition and a comparison, the divisions stay off it.
+    const std::uint64_t scaled = group * scale;  // below 10^19 < 2^64
+    const std::uint64_t high = scaled / kTen16, low = scaled - high * kTen16;
+    const std::uint64_t v = low + carry;  // below 10^16 + 1000
+    const bool over = v >= kTen16;
+    digits[g] = over ? v - kTen16 : v;
+    carry = high + (over ? 1 : 0);
   }
   return count;
 }
@@ -84,13 +94,23 @@ void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
   const std::uint64_t high = v / kTen8, low = v - high * kTen8;
   const std::uint64_t high_top = high / kTen4, low_top = low / kTen4;
   const std::uint64_t high_top_top = high_top / kTen4;
-  const std::uint64_t limbs[5] = {low - low_top * kTen4, low_top, high - high_top * kTen4,
-                                  high_top - high_top_top * kTen4, high_top_top};
+  const std::int32_t limbs[5] = {static_cast<std::int32_t>(low - low_top * kTen4),
+                                 static_cast<std::int32_t>(low_top),
+                                 static_cast<std::int32_t>(high - high_top * kTen4),
+                                 static_cast<std::int32_t>(high_top - high_top_top * kTen4),
+                                 static_cast<std::int32_t>(high_top_top)};
   const int first = above / 4;
   if (first + 5 <= n - 1) {
-    for (int i = 0; i < 5; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+    // Five separate additions: packing the limbs into vectors from the stack stalled on the
+    // stores just made.
+    std::int32_t* out = l + first;
+    out[0] += limbs[0];
+    out[1] += limbs[1];
+    out[2] += limbs[2];
+    out[3] += limbs[3];
+    out[4] += limbs[4];
   } else {
-    for (int i = 0; first + i < n - 1; ++i) l[first + i] += static_cast<std::int32_t>(limbs[i]);
+    for (int i = 0; first + i < n - 1; ++i) l[first + i] += limbs[i];
   }
 }
 
@@ -118,16 +138,21 @@ std::uint64_t block_eps(std::uint64_t big_m, std::uint64_t l, std::index_sequenc
   return (eps_term<K, static_cast<int>(J)>(big_m, l) + ...);
 }
 
+template <int K>
+std::uint64_t block_eps_of(std::uint64_t big_m, std::uint64_t l) {
+  return block_eps<K>(big_m, l, std::make_index_sequence<K>());
+}
+
+template <std::size_t... K>
+std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l, std::index_sequence<K...>) {
+  using Eps = std::uint64_t (*)(std::uint64_t, std::uint64_t);
+  static constexpr Eps kEps[] = {block_eps_of<static_cast<int>(K) + 1>...};
+  return kEps[k - 1](big_m, l);
+}
+
+// The same for 1 <= k <= 16, each length through its own sum.
 std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
-  if (k == kMaxTenPower)
-    return block_eps<kMaxTenPower>(big_m, l, std::make_index_sequence<kMaxTenPower>());
-  std::uint64_t eps = 0;
-  for (int j = 0; j < k; ++j) {
-    const std::uint64_t digit =
-        divide_by_ten_to(big_m, k - 1 - j) - 10 * divide_by_ten_to(big_m, k - j);
-    eps += digit * divide_by_ten_to(l, j);
-  }
-  return eps;
+  return block_eps(k, big_m, l, std::make_index_sequence<kMaxTenPower>());
 }
 
 // The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
@@ -146,9 +171,27 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
     // No tie: the reductions are the digits of M.
     return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
   }
-  // Place by place on words.
+  // Place by place on words, from the first place that can be a tie.
   std::uint64_t aj = a, digits = 0, eps = 0;
-  for (int j = 0; j < k; ++j) {
+  int first = 0;
+  if (a != 0 && big_m < block) {
+    // A = Q 10^z with Q not a multiple of 10, z >= 1. The places j < k - z are no ties: there
+    // a_j = A mod 10^(k-j+1) (for j > 0) is not a multiple of 10^(k-j), so m_j - 1 is the digit of
+    // M at 10^(k-1-j) as above. From place k - z on, the loop goes on with a_(k-z) = A mod
+    // 10^(z+1) = (Q mod 10) 10^z, the first k - z digits of 10^k - 1 - M and their eps, which is
+    // eps_k without its last term (the digits of M below 10^(z-1) are 0).
+    int z = 1;
+    std::uint64_t q = big_m;
+    while (z < k && q % 10 == 0) {
+      q /= 10;
+      ++z;
+    }
+    first = k - z;
+    aj = q % 10 * kTenPowers.p[z];
+    digits = (block - 1 - big_m) / kTenPowers.p[z];
+    eps = block_eps(k, big_m, low) - q % 10 * divide_by_ten_to(low, first);
+  }
+  for (int j = first; j < k; ++j) {
     const std::uint64_t p = kTenPowers.p[k - j];
     const std::uint64_t lj = divide_by_ten_to(low, j);
     const std::uint64_t c = divide_by_ten_to(aj, k - j);
@@ -179,13 +222,26 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
   const int hb = bit_length(*h);
   const int shift = hb > 64 ? hb - 64 : 0;
   const TwoWords top = bits_from(*r, shift);
-  std::uint64_t unused = 0;
+  std::uint64_t top_rest = 0;
   // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
-  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &unused);
+  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &top_rest);
   const int len = r->len > h->len ? r->len : h->len;
   for (int i = r->len; i < len; ++i) r->w[i] = 0;
   r->len = len;
-  if (!subtract_multiple(r, *h, a)) {
+  // With R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s), R - A H = (R' - A H') 2^s + r0 - A h0
+  // >= (top_rest - A) 2^s: when top_rest >= A, A is exact. If, besides, the block has no tie, its
+  // digits come from A alone and R_{t+k} = R_t - (A - a_k) H - eps_k: one multiply-subtract pass
+  // with eps_k as its first borrow, instead of taking A H off and adding a_k H back.
+  if (top_rest >= a && (a % 10 != 0 || a == 0)) {
+    const std::uint64_t big_m = divide_by_ten_to<1>(a);
+    if (big_m < kTenPowers.p[k]) {
+      put_places(l, n, t, k, kTenPowers.p[k] - 1 - big_m);
+      const bool fits = subtract_multiple(r, *h, 10 * big_m, block_eps(k, big_m, low));
+      static_cast<void>(fits);  // R_{t+k} > 0
+      return false;
+    }
+  }
+  if (!subtract_multiple(r, *h, a, 0)) {
     do --a;
     while (!add_back(r, *h));
   }
@@ -218,9 +274,35 @@ std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
   return a;
 }
 
+// The digits of consecutive places, gathered into one number of at most 16 digits before they
+// are written: a few short blocks then cost one put_places instead of one each.
+class PlaceDigits {
+ public:
+  PlaceDigits(std::int32_t* l, int n, int t) : l_(l), n_(n), first_(t) {}
+  // Appends the k digits of value (below 10^k) at the next places.
+  void append(int k, std::uint64_t value) {
+    if (count_ + k > kMaxTenPower) flush();
+    digits_ = digits_ * kTenPowers.p[k] + value;
+    count_ += k;
+  }
+  void flush() {
+    if (count_ == 0) return;
+    put_places(l_, n_, first_, count_, digits_);
+    first_ += count_;
+    count_ = 0;
+    digits_ = 0;
+  }
+
+ private:
+  std::int32_t* l_;
+  int n_, first_, count_ = 0;  // the gathered digits stand at the places first_ .. first_+count_-1
+  std::uint64_t digits_ = 0;
+};
+
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
 void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
+  PlaceDigits out(l, n, t);
   while (t < places && d != 0) {
     const int k = block_places(64 - leading_zeros(d), places - t);
     if (k == 0) {
@@ -229,8 +311,8 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
                             ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
                             : (r + d - 1) / d;
       if (m > 11) m = 11;
-      put_places(l, n, t, 1, m >= 10 ? 0 : 10 - m);
-      if (r == m * d) return;
+      out.append(1, m >= 10 ? 0 : 10 - m);
+      if (r == m * d) break;
       r -= (m - 1) * d;
       d /= 10;
       ++t;
@@ -239,12 +321,13 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
     const std::uint64_t h = divide_by_ten_to(d, k);
     const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers.p[k], k);
-    put_places(l, n, t, k, b.digits);
-    if (b.exact) return;
+    out.append(k, b.digits);
+    if (b.exact) break;
     r = rho + b.a_k * h - b.eps;
     d = h;
     t += k;
   }
+  out.flush();
 }
 
 }  // namespace
@@ -286,9 +369,11 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
 // and a_{j+1} = a_j mod 10^(k-j): the m_j - 1 are the decimal digits of M = floor(A / 10), and the
 // block's digits 10 - m_j are those of 10^k - 1 - M, when M < 10^k (otherwise the first place took
 // eleven reductions). Then a_k = A mod 10, and R_{t+k} = H * a_k + rho - eps_k, D_{t+k} = H.
-// A block with a tie, or with M = 10^k, is decided place by place on the same words. Once D is
-// below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places, once D is
-// below 2^11 and no block fits, go one at a time.
+// A block with a tie, or with M = 10^k, is decided place by place on the same words (when A ends
+// in z zeros, only from place k - z on: no earlier place can be a tie). A block without one needs
+// no rho: R_{t+k} = R_t - 10 M H - eps_k, one multiply-subtract pass once A is known to be exact.
+// Once D is below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places,
+// once D is below 2^11 and no block fits, go one at a time.
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
@@ -335,7 +420,9 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   // Phase 2. Place 0 is a block of one place: D_0 = 10 * P_0, so H = P_0 and L = 0. Then D_t
   // runs through P_0, P_1, ... while the blocks have 16 places; a shorter block divides D_t by
   // 10^k itself, into two buffers that trade places.
-  fuzhi(a3, std::int32_t{0});
+  // The quotient starts from the zero record's limbs, clear up to l[max(GM, 9)] as fuzhi leaves
+  // them; phase 3 sets every other field.
+  clear_limbs(a3->l, 0, std::max(n, 9) + 1);
   const int places = 4 * (n - 1);
   bool done = false;
   int t = 0;
@@ -383,8 +470,9 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
 
   a3->f_ = f1 != f2 ? 1 : 0;
   if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
-  a3->lew = zu_wlen(a3);
-  a3->le10 = zu_10len(a3);
+  const int lew = limbs_in_use(a3->l, n);
+  a3->lew = lew;
+  a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
   a3->mi = wrap32(std::int64_t{m1} - m2 - cmp);
 
   // Integral when the quotient is at least 1 and its significant digits end at the units place.
