@@ -46,10 +46,6 @@ inline int padded_width(int width) {
   return (width + 15) / 16 * 16;
 }
 
-inline std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 // The carries into the limbs from the generate and propagate masks of `words` 64-bit words (bit i
 // of word w stands for limb 64 w + i): ((G << 1) + P) ^ P as one multi-word addition. A carry
 // out of the top word is dropped: it is the 10000^L of the opposite-sign bias.
@@ -76,12 +72,6 @@ inline int highest_bit(unsigned mask) {
   while ((mask >> k) == 0) --k;
   return k;
 #endif
-}
-
-// Step 1: whether the grid's value is negative, from its top non-zero limb.
-inline bool grid_is_negative(const std::int32_t* t, int width) {
-  const int used = limbs_in_use(t, width);
-  return used > 0 && t[used - 1] < 0;
 }
 
 // The sum's sign read from the operands instead of the grid, so that the placing pass can also
