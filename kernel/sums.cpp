@@ -46,10 +46,6 @@ inline int padded_width(int width) {
   return (width + 15) / 16 * 16;
 }
 
-inline std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 // The carries into the limbs from the generate and propagate masks of `words` 64-bit words (bit i
 // of word w stands for limb 64 w + i): ((G << 1) + P) ^ P as one multi-word addition. A carry
 // out of the top word is dropped: it is the 10000^L of the opposite-sign bias.
@@ -78,10 +74,40 @@ inline int highest_bit(unsigned mask) {
 #endif
 }
 
-// Step 1: whether the grid's value is negative, from its top non-zero limb.
-inline bool grid_is_negative(const std::int32_t* t, int width) {
-  const int used = limbs_in_use(t, width);
-  return used > 0 && t[used - 1] < 0;
+// The sum's sign read from the operands instead of the grid, so that the placing pass can also
+// be step 2: 1 when negative, 0 when not, -1 when the operands alone do not settle it cheaply
+// (then the grid's top limb does). On the contract every operand's top limb is non-zero and of
+// its contribution's sign:
+//   - contributions of one sign: that sign;
+//   - a sticky limb: the operand kept above it (at offset >= 1) outweighs it;
+//   - opposite signs, tops at different positions: the higher top outweighs everything below it
+//     (sum(9999 * 10000^i, i < k) < 10000^k);
+//   - tops at one position: the highest position where the two contributions do not cancel,
+//     read from the top over the shorter operand's limbs; when they cancel there and the operands
+//     have one length the sum is zero, otherwise the longer one's lower limbs decide (left to
+//     the grid).
+inline int sign_from_operands(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                              bool opposite_signs) {
+  if (a.len == 0 && b.len == 0) return sticky == 0 ? 0 : -1;
+  if ((a.len > 0 && a.l[a.len - 1] == 0) || (b.len > 0 && b.l[b.len - 1] == 0)) return -1;
+  const bool negative_a = a.len > 0 && (a.l[a.len - 1] < 0) != a.negate;
+  const bool negative_b = b.len > 0 && (b.l[b.len - 1] < 0) != b.negate;
+  if (b.len == 0) return negative_a ? 1 : 0;
+  if (a.len == 0) return negative_b ? 1 : 0;
+  if (!opposite_signs) return negative_a ? 1 : 0;
+  if (sticky != 0) return -1;  // both operands kept: not a sticky limb's sum
+  const int top_a = a.offset + a.len, top_b = b.offset + b.len;
+  if (top_a != top_b) return (top_a > top_b ? negative_a : negative_b) ? 1 : 0;
+  const int common = std::min(a.len, b.len);
+  const std::int32_t* x = a.l + (a.len - common);
+  const std::int32_t* y = b.l + (b.len - common);
+  const std::uint32_t flip_x = a.negate ? ~0u : 0u, flip_y = b.negate ? ~0u : 0u;
+  for (int k = common - 1; k >= 0; --k) {
+    const std::uint32_t sum = ((static_cast<std::uint32_t>(x[k]) ^ flip_x) - flip_x) +
+                              ((static_cast<std::uint32_t>(y[k]) ^ flip_y) - flip_y);
+    if (sum != 0) return static_cast<std::int32_t>(sum) < 0 ? 1 : 0;
+  }
+  return a.len == b.len ? 0 : -1;
 }
 
 // ---- SSE2 ---------------------------------------------------------------------------------------
@@ -168,6 +194,36 @@ inline void place_sse2(const GridOperand& o, std::int32_t* t, int vectors, bool 
   }
 }
 
+// The limbs l[i] .. l[i+3] of an operand as one vector, 0 where the index lies outside
+// 0 .. len - 1, for a vector across an end of the operand (i < 0 < i + 4 or i < len < i + 4):
+// the operand's bottom or top four limbs moved by the lanes that stick out, so that nothing
+// outside l[0] .. l[len-1] is read.
+inline __m128i across_end4(const GridOperand& o, int i) {
+  if (o.len >= 4) {
+    if (i < 0) {
+      const __m128i bottom = load4(o.l);
+      return i == -1 ? _mm_slli_si128(bottom, 4)
+                     : (i == -2 ? _mm_slli_si128(bottom, 8) : _mm_slli_si128(bottom, 12));
+    }
+    const __m128i top = load4(o.l + o.len - 4);
+    const int out = i + 4 - o.len;
+    return out == 1 ? _mm_srli_si128(top, 4)
+                    : (out == 2 ? _mm_srli_si128(top, 8) : _mm_srli_si128(top, 12));
+  }
+  alignas(16) std::int32_t part[4];
+  for (int j = 0; j < 4; ++j) part[j] = i + j >= 0 && i + j < o.len ? o.l[i + j] : 0;
+  return load4(part);
+}
+
+// The grid's vector at 4g of one operand (negated when it says so): its limbs
+// l[4g - offset] .. l[4g - offset + 3], 0 where that index lies outside 0 .. len - 1.
+inline __m128i placed4(const GridOperand& o, __m128i flip, int g) {
+  const int i = 4 * g - o.offset;
+  if (i >= 0 && i + 4 <= o.len) return with_sign(load4(o.l + i), flip);
+  if (i + 4 <= 0 || i >= o.len) return _mm_setzero_si128();
+  return with_sign(across_end4(o, i), flip);
+}
+
 // The limbs in use among the grid's vectors t[0] .. t[4 vectors - 1], searched from the top.
 inline int limbs_in_use_sse2(const std::int32_t* t, int vectors) {
   for (int k = vectors - 1; k >= 0; --k) {
@@ -186,14 +242,7 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   // The vectors up to the next multiple of four are cleared too, so that step 2 runs over whole
   // groups of sixteen limbs; carries only go up, so those limbs change nothing below them.
   const int groups = (vectors + 3) / 4;
-  place_sse2(a, t, 4 * groups, false);
-  place_sse2(b, t, vectors, true);
-  store4(t, _mm_add_epi32(load4(t), _mm_setr_epi32(sticky, 0, 0, 0)));
-
-  // Step 1, from the top limb that is not zero.
-  const int top = limbs_in_use_sse2(t, vectors) - 1;
-  const bool negative = top >= 0 && t[top] < 0;
-  const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
+  const __m128i sticky0 = _mm_setr_epi32(sticky, 0, 0, 0);
   const __m128i max_limb = _mm_set1_epi32(kMaxLimb);
   const __m128i base = _mm_set1_epi32(kBase);
   // The bias of opposite signs: 10000 for limb 0, 9999 above (kernel/sums.h), over the vectors
@@ -202,21 +251,56 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   const __m128i bias0 =
       _mm_add_epi32(bias, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0));
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  // Step 2: the magnitude's per-limb values, and their G and P bits, sixteen limbs at a time.
-  for (int k = 0; k < 4 * groups; k += 4) {
-    __m128i gt[4], eq[4];
-    for (int j = 0; j < 4; ++j) {
-      std::int32_t* at = t + 4 * (k + j);
-      const __m128i u = _mm_add_epi32(with_sign(load4(at), s), k + j == 0 ? bias0 : bias);
-      store4(at, u);
-      // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
-      gt[j] = _mm_cmpgt_epi32(u, max_limb);
-      eq[j] = _mm_cmpeq_epi32(u, max_limb);
+
+  const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
+  bool negative = known_sign == 1;
+  if (known_sign >= 0) {
+    // The sign known beforehand: step 2 read straight from the operands, each grid vector stored
+    // once. Negation wraps like addition, so the sticky limb joins limb 0's bias with the sum's
+    // sign.
+    const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
+    const __m128i flip_a = _mm_set1_epi32(a.negate ? -1 : 0);
+    const __m128i flip_b = _mm_set1_epi32(b.negate ? -1 : 0);
+    __m128i limb_bias = _mm_add_epi32(bias0, with_sign(sticky0, s));
+    for (int k = 0; k < 4 * groups; k += 4) {
+      __m128i gt[4], eq[4];
+      for (int j = 0; j < 4; ++j) {
+        const __m128i v = _mm_add_epi32(placed4(a, flip_a, k + j), placed4(b, flip_b, k + j));
+        const __m128i u = _mm_add_epi32(with_sign(v, s), limb_bias);
+        limb_bias = bias;
+        store4(t + 4 * (k + j), u);
+        gt[j] = _mm_cmpgt_epi32(u, max_limb);
+        eq[j] = _mm_cmpeq_epi32(u, max_limb);
+      }
+      g[k >> 4] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (4 * (k & 15));
+      p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
     }
-    g[k >> 4] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (4 * (k & 15));
-    p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
+  } else {
+    // The grid decides the sign: both operands placed on it first.
+    place_sse2(a, t, 4 * groups, false);
+    place_sse2(b, t, vectors, true);
+    store4(t, _mm_add_epi32(load4(t), sticky0));
+    // Step 1, from the top limb that is not zero.
+    const int top = limbs_in_use_sse2(t, vectors) - 1;
+    negative = top >= 0 && t[top] < 0;
+    const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
+    // Step 2: the magnitude's per-limb values, and their G and P bits, sixteen limbs at a time.
+    for (int k = 0; k < 4 * groups; k += 4) {
+      __m128i gt[4], eq[4];
+      for (int j = 0; j < 4; ++j) {
+        std::int32_t* at = t + 4 * (k + j);
+        const __m128i u = _mm_add_epi32(with_sign(load4(at), s), k + j == 0 ? bias0 : bias);
+        store4(at, u);
+        // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
+        gt[j] = _mm_cmpgt_epi32(u, max_limb);
+        eq[j] = _mm_cmpeq_epi32(u, max_limb);
+      }
+      g[k >> 4] |= mask16(gt[0], gt[1], gt[2], gt[3]) << (4 * (k & 15));
+      p[k >> 4] |= mask16(eq[0], eq[1], eq[2], eq[3]) << (4 * (k & 15));
+    }
   }
   carries_from_masks(g, p, c, (groups + 3) / 4);
+  const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
   // Step 4, four carry bits per vector taken from the bottom of the mask word.
   std::uint64_t bits = 0;
   for (int k = 0; k < vectors; ++k) {
@@ -274,26 +358,6 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
                            bool opposite_signs, int width, std::int32_t* t, int* used) {
   const int padded = padded_width(width);
   const __m512i zero = _mm512_setzero_si512();
-  // Both operands placed in registers and each grid vector stored once: a load that spans an
-  // earlier masked or narrower store waits for it.
-  Avx512Placer pa(a), pb(b);
-  int top = -1;
-  unsigned top_mask = 0;
-  for (int i = 0; i < padded; i += 16) {
-    __m512i v = _mm512_add_epi32(pa.next(i / 16), pb.next(i / 16));
-    if (i == 0) v = _mm512_add_epi32(v, _mm512_maskz_set1_epi32(1, sticky));
-    _mm512_storeu_si512(t + i, v);
-    const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
-    if (nonzero != 0) {
-      top = i;
-      top_mask = nonzero;
-    }
-  }
-  if (top >= 0) top += highest_bit(top_mask);
-
-  // Step 1, from the top limb that is not zero.
-  const bool negative = top >= 0 && t[top] < 0;
-  const __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
   const __m512i max_limb = _mm512_set1_epi32(kMaxLimb);
   const __m512i base = _mm512_set1_epi32(kBase);
   const __m512i one = _mm512_set1_epi32(1);
@@ -301,17 +365,50 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
   // Limb 0 of the bias is 10000, one more than the others.
   const __m512i bias0 =
       _mm512_mask_add_epi32(bias, static_cast<__mmask16>(opposite_signs ? 1 : 0), bias, one);
+  const __m512i sticky0 = _mm512_maskz_set1_epi32(1, sticky);
   std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
-  for (int i = 0; i < padded; i += 16) {
-    const __m512i u = _mm512_add_epi32(
-        _mm512_sub_epi32(_mm512_xor_si512(_mm512_loadu_si512(t + i), s), s), i == 0 ? bias0 : bias);
+  // Both operands placed in registers and each grid vector stored once: a load that spans an
+  // earlier masked or narrower store waits for it.
+  Avx512Placer pa(a), pb(b);
+  const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
+  bool negative = known_sign == 1;
+  __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
+  // Step 2 on each grid vector as it is placed, and stored once.
+  const auto step2 = [&](int i, __m512i v) CJD_AVX512 {
+    const __m512i u =
+        _mm512_add_epi32(_mm512_sub_epi32(_mm512_xor_si512(v, s), s), i == 0 ? bias0 : bias);
     _mm512_storeu_si512(t + i, u);
     g[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpgt_epi32_mask(u, max_limb))} << (i & 63);
     p[i >> 6] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))} << (i & 63);
+  };
+  if (known_sign >= 0) {
+    for (int i = 0; i < padded; i += 16) {
+      __m512i v = _mm512_add_epi32(pa.next(i / 16), pb.next(i / 16));
+      if (i == 0) v = _mm512_add_epi32(v, sticky0);
+      step2(i, v);
+    }
+  } else {
+    // Step 1 from the grid: placed first, its top non-zero limb found on the way.
+    int top = -1;
+    unsigned top_mask = 0;
+    for (int i = 0; i < padded; i += 16) {
+      __m512i v = _mm512_add_epi32(pa.next(i / 16), pb.next(i / 16));
+      if (i == 0) v = _mm512_add_epi32(v, sticky0);
+      _mm512_storeu_si512(t + i, v);
+      const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
+      if (nonzero != 0) {
+        top = i;
+        top_mask = nonzero;
+      }
+    }
+    if (top >= 0) top += highest_bit(top_mask);
+    negative = top >= 0 && t[top] < 0;
+    s = _mm512_set1_epi32(negative ? -1 : 0);
+    for (int i = 0; i < padded; i += 16) step2(i, _mm512_loadu_si512(t + i));
   }
   carries_from_masks(g, p, c, (padded + 63) / 64);
   int top_vector = -1;
-  top_mask = 0;
+  unsigned top_mask = 0;
   for (int i = 0; i < padded; i += 16) {
     const auto carry = static_cast<__mmask16>(c[i >> 6] >> (i & 63));
     const __m512i u = _mm512_loadu_si512(t + i);

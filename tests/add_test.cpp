@@ -716,6 +716,61 @@ TEST(Add, EveryKernelPathGivesTheSerialKernelsRecords) {
   }
 }
 
+// The top `keep` limbs of x as a record of its own: same sign and leading digit, the limbs below
+// cut off (0 above).
+CJD TopLimbs(const CJD& x, int keep) {
+  CJD y = x;
+  const int cut = x.lew - keep;
+  for (int i = 0; i < cjd::kMaxRecordWorkingLength; ++i) y.l[i] = i < keep ? x.l[i + cut] : 0;
+  y.lew = keep;
+  y.le10 = x.le10 - 4 * cut;
+  return y;
+}
+
+// Operands whose top limbs meet at one grid position with opposite contributions: the sum's sign
+// lies below the top. A prefix of x against x: the contributions cancel over the prefix, unless
+// one of its limbs is changed, and x's lower limbs decide, or the sum is zero when they are
+// zero too; either operand first, either sign of the prefix, so that add and minus both meet
+// opposite contributions.
+TEST(Add, EveryKernelPathGivesTheSerialKernelsRecordsWhenTheTopsMeet) {
+  for (const KernelPath path : OfferedPaths()) {
+    PathScope scope(path);
+    SCOPED_TRACE(cjd::detail::kernel_path_name(path));
+    oracle::EngineChoices c(20261218);
+    for (int gm = 1; gm <= cjd::kMaxRecordWorkingLength; ++gm) {
+      GmScope length(gm);
+      for (int i = 0; i < 24; ++i) {
+        CJD x = RandomRecord(c, gm, static_cast<std::int32_t>(c.Between(-60, 60)));
+        if (x.lew <= 0) continue;
+        const int keep = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(x.lew)));
+        CJD y = TopLimbs(x, keep);
+        switch (i % 3) {
+          case 0:  // x's lower limbs zero: the sum of x and -y is zero
+            for (int k = 0; k < x.lew - keep; ++k) x.l[k] = 0;
+            break;
+          case 1: {  // one limb of the prefix changed, the top one kept
+            const int at = static_cast<int>(c.Below(static_cast<std::uint32_t>(keep)));
+            if (at < keep - 1) {
+              y.l[at] = static_cast<std::int32_t>(c.Below(10000)) * (y.f_ ? -1 : 1);
+            }
+            break;
+          }
+          default:  // x's lower limbs as they came
+            break;
+        }
+        if (c.Percent(50)) y = oracle::Negated(y, gm);
+        const Pair pair = c.Percent(50) ? Pair{x, y} : Pair{y, x};
+        for (const bool sub : {false, true}) {
+          SCOPED_TRACE("GM " + std::to_string(gm) + ": " + Show(pair.x) + (sub ? " - " : " + ") +
+                       Show(pair.y));
+          ExpectEveryFormAsSerial(c, pair.x, pair.y, sub);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 TEST(Add, KernelPathsAreOfferedAndForced) {
   const std::vector<KernelPath> offered = OfferedPaths();
   ASSERT_FALSE(offered.empty());
