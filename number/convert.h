@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include <cjd/cjd.h>
+#include <cjd/record.h>
 
 namespace cjd {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include <cjd/cjd.h>
+#include <cjd/record.h>
 #include <cjd/convert.h>
 
 namespace cjd {

@@ -9,7 +9,14 @@
 using namespace cjd;
 using namespace cjd::detail;
 
-CJD_CONSTANT_INIT thread_local std::int32_t GM = 40;
+// Constant-initialised, as its declaration says.
+#if defined(__clang__)
+[[clang::require_constant_initialization]] thread_local std::int32_t GM = 40;
+#elif defined(__GNUC__) && __GNUC__ >= 10
+__constinit thread_local std::int32_t GM = 40;
+#else
+thread_local std::int32_t GM = 40;
+#endif
 
 int zu_wlen(const CJD* a1) {
   return limbs_in_use(a1->l, record_length("zu_wlen"));
