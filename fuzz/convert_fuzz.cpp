@@ -1,10 +1,11 @@
 // The string readers fed arbitrary bytes, at the working lengths 40 and 4.
 //
 // parse: it must accept exactly the texts an independent reading of ordinary notation accepts
-// with the leading digit's exponent within +-9999; a refused text leaves the record as it was; an
-// accepted one gives a valid record holding the text's value read with GMP, truncated toward zero
-// to its first 4 * GM significant digits, with inexact telling whether that dropped anything; and
-// to_string of that record reads back, by parse and by GMP, to the same value.
+// with the leading digit's exponent within the exponent range (+-999999999); a refused text leaves
+// the record as it was; an accepted one gives a valid record holding the text's value read with
+// GMP, truncated toward zero to its first 4 * GM significant digits, with inexact telling whether
+// that dropped anything; and to_string of that record reads back, by parse and by GMP, to the same
+// value.
 //
 // parse_groups: it must accept exactly when the typed-number reader, fed the same bytes, reads
 // one number at its first attempt and consumes every byte (the independent model of the group
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr long kMaxLead = 9999;
+constexpr long kMaxLead = cjd::kMaxExponent;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -70,7 +71,7 @@ bool ReadOrdinary(std::string_view s, bool* zero, bool* in_range, fuzz::Dec* val
   const mpz_class lead = exponent - scale + oracle::DigitCount(m) - 1;
   *in_range = lead >= -kMaxLead && lead <= kMaxLead;
   if (*in_range) {
-    const mpz_class e = exponent - scale;  // small: |lead| <= 9999 and scale < the text's size
+    const mpz_class e = exponent - scale;  // |lead| <= kMaxLead and scale < the text's size
     *value = fuzz::Dec{negative ? mpz_class(-m) : m, e.get_si()};
   }
   return true;

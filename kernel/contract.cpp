@@ -53,6 +53,12 @@ void check_record(const CJD* e, int n, const char* function, const char* operand
         function, operand,
         "lew = " + std::to_string(e->lew) + ", but " + std::to_string(used) + " limbs are in use");
   }
+  // The value zero has no leading digit: its exponent is free.
+  if (used > 0 && (e->mi < kMinExponent || e->mi > kMaxExponent)) {
+    record_fault(function, operand,
+                 "mi = " + std::to_string(e->mi) + " is outside the exponent range " +
+                     std::to_string(kMinExponent) + ".." + std::to_string(kMaxExponent));
+  }
 }
 
 void check_record_length(const char* function) {

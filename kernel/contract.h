@@ -15,8 +15,9 @@ namespace cjd::detail {
 
 // Checks what the operations rely on in a record operand at the working length n: limbs of at
 // most four digits and of one sign, f_ telling that sign (either flag for zero), lew the limbs in
-// use. The digit count le10 is not relied on: an operation that needs it counts the digits
-// itself. On a fault, reports function, operand and field.
+// use, mi within the exponent range for a non-zero value. The digit count le10 is not relied on: an
+// operation that needs it counts the digits itself. On a fault, reports function, operand and
+// field.
 void check_record(const CJD* e, int n, const char* function, const char* operand);
 // Checks GM against the records' range (1 .. kMaxRecordWorkingLength) or the plain arrays'
 // (0 .. kMaxPlainWorkingLength).

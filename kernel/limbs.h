@@ -272,16 +272,6 @@ inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
   return drop;
 }
 
-// Splits a magnitude into base-10000 limbs, least significant first; returns how many are in use
-// (at most five for 64 bits, 0 for 0).
-constexpr int kMaxIntegerLimbs = 5;
-inline int split_integer(std::uint64_t magnitude, std::int32_t* limbs) {
-  int count = 0;
-  for (std::uint64_t m = magnitude; m != 0; m /= kBase)
-    limbs[count++] = static_cast<std::int32_t>(m % kBase);
-  return count;
-}
-
 // dst[0] .. dst[n-1] := src[0] .. src[n-1] moved by shift whole limbs (towards the top for a
 // positive shift); limbs pushed past either end are lost and vacated ones become 0. src may be
 // dst: every limb is read before the one it lands on is written.

@@ -4,6 +4,7 @@
 #include "kernel/limbs.h"
 #include "kernel/sums.h"
 #include "number/cjd.h"
+#include "number/range.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -100,7 +101,7 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   a3->lew = used - drop;
   a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
   // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
-  a3->mi = wrap32(std::int64_t{a3->le10} - 4 * p - 1);
+  set_result_exponent(a3, std::int64_t{a3->le10} - 4 * p - 1, n);
 }
 
 }  // namespace

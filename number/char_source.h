@@ -3,7 +3,17 @@
 #ifndef CJD_CHAR_SOURCE_H
 #define CJD_CHAR_SOURCE_H
 
+#include <cjd/base.h>
+
+// Below C++17 <cjd/base.h> has stopped with its message; the rest is skipped so that it stays the
+// only one.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 #include <cstdio>
+
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
 
 namespace cjd {
 
@@ -27,4 +37,9 @@ class StdinSource : public CharSource {
 
 }  // namespace cjd
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
+
+#endif  // C++17
 #endif  // CJD_CHAR_SOURCE_H

@@ -4,6 +4,12 @@
 #ifndef CJD_NUMBER_CJD_H
 #define CJD_NUMBER_CJD_H
 
+#include <cjd/base.h>
+
+// Below C++17 <cjd/base.h> has stopped with its message; the rest is skipped so that it stays the
+// only one.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 #include <cjd/record.h>
 
 // The larger and the smaller of two values: MAX gives the first and MIN the second of two equal.
@@ -18,4 +24,5 @@
 #endif
 #endif
 
+#endif  // C++17
 #endif  // CJD_NUMBER_CJD_H

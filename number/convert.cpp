@@ -121,7 +121,7 @@ ParseResult cjd::parse(std::string_view text, CJD* out) {
     place = -static_cast<std::int64_t>(first - frac_begin) - 1;
   }
   const std::int64_t lead = place + exponent;
-  if (lead > cjd::kMaxTypedExponent || lead < -cjd::kMaxTypedExponent) {
+  if (lead > cjd::kMaxExponent || lead < cjd::kMinExponent) {
     return refused(size, "exponent out of range");
   }
 

@@ -5,11 +5,21 @@
 #ifndef CJD_NUMBER_CONVERT_H
 #define CJD_NUMBER_CONVERT_H
 
+#include <cjd/base.h>
+
+// Below C++17 <cjd/base.h> has stopped with its message; the rest is skipped so that it stays the
+// only one.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include <cjd/record.h>
+
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
 
 namespace cjd {
 
@@ -35,9 +45,9 @@ struct ParseResult {
 //
 // Nothing else is taken: no white space, group separators, hexadecimal, inf or nan.
 //
-// The exponent of the leading (first non-zero) digit must lie within +-kMaxTypedExponent (9999),
-// the bound the typed-number reader keeps, so that every exponent later derived from such records
-// stays far inside 32 bits; otherwise the text is refused with "exponent out of range" at its
+// The exponent of the leading (first non-zero) digit must lie within the records' exponent range,
+// kMinExponent .. kMaxExponent (+-999999999), so that every record an operation produces reads
+// back from its to_string; otherwise the text is refused with "exponent out of range" at its
 // end, where the whole number has been read. A zero is accepted with any exponent and becomes
 // the value zero as fuzhi(out, 0) makes it (f_ 0, also for "-0").
 //
@@ -68,4 +78,9 @@ std::string to_sci_string(const CJD& e);
 
 }  // namespace cjd
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
+
+#endif  // C++17
 #endif  // CJD_NUMBER_CONVERT_H

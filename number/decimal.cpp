@@ -3,12 +3,16 @@
 #include "number/decimal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "kernel/limbs.h"
+#include "number/range.h"
 
 using cjd::detail::clamp_count;
 using cjd::detail::digit_count;
@@ -31,6 +35,21 @@ const CJD& zero_record() {
 // factors of different sign) or with the exponent of its operands.
 void settle(CJD* e) {
   if (e->lew == 0) *e = zero_record();
+}
+
+// Runs an operation with a clear overflow record, so that its own overflow is seen, then gives
+// the thread its earlier status back with the operation's events added. An overflow throws: a
+// Decimal is never the saturated stand-in of a larger value.
+template <class Operation>
+void within_range(const char* what, Operation operation) {
+  const RangeStatus earlier = take_range_status();
+  operation();
+  const bool overflow = cjd::detail::overflow_noted();
+  cjd::detail::restore_range_status(earlier);
+  if (overflow) {
+    throw std::overflow_error(std::string("cjd::Decimal: ") + what +
+                              " is above the exponent range");
+  }
 }
 
 // Copies the fields and l[0] .. l[n-1] of a into x, as the working length n takes a: a record
@@ -103,13 +122,19 @@ Decimal::Decimal(const CJD& record) : r_(zero_record()) {
   r_.lew = zu_wlen(&r_);
   r_.le10 = zu_10len(&r_);
   settle(&r_);
+  if (r_.lew > 0 && r_.mi > kMaxExponent) {
+    throw std::overflow_error("cjd::Decimal: the record's exponent " + std::to_string(r_.mi) +
+                              " is above the exponent range");
+  }
+  if (r_.lew > 0 && r_.mi < kMinExponent) {
+    cjd::detail::note_underflow();
+    r_ = zero_record();
+  }
 }
 
-void Decimal::assign_integer(bool negative, unsigned long long magnitude) {
+void Decimal::assign_integer(bool negative, const std::int32_t* limbs, int count) {
   r_ = zero_record();
-  if (magnitude == 0) return;
-  std::int32_t limbs[cjd::detail::kMaxIntegerLimbs];
-  const int count = cjd::detail::split_integer(magnitude, limbs);
+  if (count == 0) return;
   // Zero limbs below the lowest non-zero one are not stored (mi keeps the value); beyond the
   // working length only the top limbs are kept.
   int low = cjd::detail::lowest_limb_in_use(limbs, count);
@@ -128,11 +153,13 @@ Decimal Decimal::sum(const Decimal& a, const Decimal& b, bool subtract) {
   fit(a.r_, n, &o.x);
   fit(b.r_, n, &o.y);
   Decimal r{Decimal::Blank{}};
-  if (subtract) {
-    minus(&o.x, &o.y, &r.r_);
-  } else {
-    add(&o.x, &o.y, &r.r_);
-  }
+  within_range(subtract ? "the difference" : "the sum", [&] {
+    if (subtract) {
+      minus(&o.x, &o.y, &r.r_);
+    } else {
+      add(&o.x, &o.y, &r.r_);
+    }
+  });
   settle(&r.r_);
   return r;
 }
@@ -150,7 +177,7 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
   const CJD* x = readable(a.r_, n, &operands.x);
   const CJD* y = readable(b.r_, n, &operands.y);
   Decimal r{Decimal::Blank{}};
-  xxxx(x, y, &r.r_);
+  within_range("the product", [&] { xxxx(x, y, &r.r_); });
   settle(&r.r_);
   return r;
 }
@@ -162,7 +189,9 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
   if (y->lew == 0) throw std::domain_error("cjd::Decimal: division by zero");
   if (x->lew == 0) return Decimal();
   Decimal r{Decimal::Blank{}};
-  if (xchu(x, y, &r.r_) == cjd::kNoQuotient) {
+  int flag = cjd::kQuotientFractional;
+  within_range("the quotient", [&] { flag = xchu(x, y, &r.r_); });
+  if (flag == cjd::kNoQuotient) {
     throw std::domain_error("cjd::Decimal: division needs a working length of 3 or more");
   }
   settle(&r.r_);
@@ -215,14 +244,49 @@ int compare(const Decimal& a, const Decimal& b) {
 }
 
 std::string Decimal::to_string() const {
-  // Every stored limb is read, whatever the current working length.
-  WorkingLength cover(std::max(GM, r_.lew));
+  // Every stored limb is read, whatever the current working length: to_string reads the limbs
+  // below GM, so GM covers the record while it runs (it is restored however the call ends).
+  struct Cover {
+    std::int32_t saved = GM;
+    ~Cover() { GM = saved; }
+  } cover;
+  const int reach = std::max(clamp_count(r_.lew, kMaxRecordWorkingLength), 1);
+  GM = std::max(clamp_count(GM, kMaxRecordWorkingLength), reach);
   return cjd::to_string(r_);
 }
 
 double Decimal::to_double() const {
-  WorkingLength cover(std::max(GM, r_.lew));
-  return turndbl(&r_);
+  const int count = clamp_count(r_.lew, kRecordLimbs);
+  if (count == 0) return 0.0;
+  const bool negative = r_.l[count - 1] < 0;
+  const double sign = negative ? -1.0 : 1.0;
+  // Far outside the doubles the answer needs no digits: above 10^400 every value is beyond the
+  // largest finite double (about 1.8 * 10^308), below 10^-399 every value is under half the
+  // smallest subnormal (about 4.9 * 10^-324) and rounds to zero.
+  constexpr std::int32_t kBeyondDouble = 400;
+  if (r_.mi > kBeyondDouble) return sign * HUGE_VAL;
+  if (r_.mi < -kBeyondDouble) return sign * 0.0;
+  // The digits with the exponent of the lowest one, read by the standard library's conversion,
+  // which rounds correctly (to nearest, ties to even) and depends on no locale.
+  char text[kLimbDigits * kRecordLimbs + 16];
+  char* end = text;
+  auto magnitude = [&](int i) { return r_.l[i] < 0 ? -r_.l[i] : r_.l[i]; };
+  end = std::to_chars(end, text + sizeof text, magnitude(count - 1)).ptr;
+  for (int i = count - 2; i >= 0; --i) {
+    std::int32_t v = magnitude(i);
+    for (int k = kLimbDigits - 1; k >= 0; --k) {
+      end[k] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    end += kLimbDigits;
+  }
+  const std::int64_t digits = end - text;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, std::int64_t{r_.mi} - digits + 1).ptr;
+  double v = 0.0;
+  const std::from_chars_result read = std::from_chars(text, end, v);
+  if (read.ec == std::errc::result_out_of_range) v = r_.mi > 0 ? HUGE_VAL : 0.0;
+  return sign * v;
 }
 
 bool Decimal::is_integer() const {

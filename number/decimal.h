@@ -9,21 +9,31 @@
 #ifndef CJD_NUMBER_DECIMAL_H
 #define CJD_NUMBER_DECIMAL_H
 
+#include <cjd/base.h>
+
+// Below C++17 <cjd/base.h> has stopped with its message; the rest is skipped so that it stays the
+// only one.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-#include <cjd/record.h>
 #include <cjd/convert.h>
+#include <cjd/record.h>
+
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
 
 namespace cjd {
 
 namespace decimal_detail {
 // The built-in integer types a Decimal converts from exactly (bool is not a number here).
 template <class T>
-using Integer = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int>;
+using Integer = std::enable_if_t<detail::is_integer_v<T> && !std::is_same_v<T, bool>, int>;
 }  // namespace decimal_detail
 
 // Invariants: the record is valid at every working length from its lew up (every limb from lew to
@@ -34,26 +44,25 @@ using Integer = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 // places, as xchu computes it). An operand made under a longer working length than the current
 // one first keeps its top GM limbs (truncated toward zero). Reading a value (comparison, text,
 // conversion to double) always uses every limb it stores, whatever GM is now.
+//
+// Range: a result whose leading digit's exponent would pass kMaxExponent throws
+// std::overflow_error (the operands are unchanged); one below kMinExponent is zero, as the
+// C-style functions give it. Both are also noted in the thread's range status.
 class Decimal {
  public:
   // Zero.
   Decimal();
 
-  // The integer v: exact whenever its limbs fit GM limbs (every 64-bit value from GM 5 up; at
-  // smaller lengths a value with lower zero limbs may still fit), else its top GM limbs truncated
-  // toward zero, as the arithmetic keeps results. Built from the unsigned magnitude, so that
-  // 64-bit values never pass through 32 bits.
+  // The integer v, of any built-in integer type up to 128 bits: exact whenever its limbs fit GM
+  // limbs (every 64-bit value from GM 5 up, every 128-bit one from GM 10; at smaller lengths a
+  // value with lower zero limbs may still fit), else its top GM limbs truncated toward zero, as
+  // the arithmetic keeps results. Built from the magnitude in the type's own width, so that no
+  // value passes through a narrower type.
   template <class T, decimal_detail::Integer<T> = 0>
   explicit Decimal(T v) {
-    if constexpr (std::is_signed_v<T>) {
-      const auto s = static_cast<long long>(v);
-      // 0 - magnitude in unsigned arithmetic: no overflow for the most negative value.
-      const unsigned long long m =
-          s < 0 ? 0ull - static_cast<unsigned long long>(s) : static_cast<unsigned long long>(s);
-      assign_integer(s < 0, m);
-    } else {
-      assign_integer(false, static_cast<unsigned long long>(v));
-    }
+    std::int32_t limbs[kMaxIntegerLimbs];
+    const int count = detail::integer_limbs(detail::magnitude_of(v), limbs);
+    assign_integer(detail::is_negative(v), limbs, count);
   }
 
   // The value of ordinary decimal notation, read by cjd::parse (digits beyond 4 * GM significant
@@ -63,7 +72,8 @@ class Decimal {
       : Decimal(text != nullptr ? std::string_view(text) : std::string_view()) {}
   explicit Decimal(const std::string& text) : Decimal(std::string_view(text)) {}
 
-  // A copy of a record valid at the current GM (limbs from GM up are not taken).
+  // A copy of a record valid at the current GM (limbs from GM up are not taken). A non-zero
+  // record with mi above kMaxExponent throws std::overflow_error; below kMinExponent it is zero.
   explicit Decimal(const CJD& record);
 
   Decimal& operator+=(const Decimal& b);
@@ -94,7 +104,9 @@ class Decimal {
 
   // cjd::to_string of the value (ordinary notation that parse reads back).
   std::string to_string() const;
-  // turndbl of the record: the top six limbs.
+  // The nearest double, ties to even, from every stored digit: what strtod gives for the value's
+  // text. Beyond the largest finite double it is an infinity, below the smallest subnormal a
+  // zero, of the value's sign. (turndbl, on the record, sums the top six limbs instead.)
   double to_double() const;
   // True for zero and for every value without a non-zero digit below the units digit.
   bool is_integer() const;
@@ -111,12 +123,21 @@ class Decimal {
   struct Blank {};
   explicit Decimal(Blank);
 
-  void assign_integer(bool negative, unsigned long long magnitude);
+  // The integer of the given sign whose magnitude has the limbs limbs[0 .. count-1].
+  void assign_integer(bool negative, const std::int32_t* limbs, int count);
   // a + b, or a - b.
   static Decimal sum(const Decimal& a, const Decimal& b, bool subtract);
 
   CJD r_;
 };
+
+// The arithmetic of two values, friends of the class, declared again in the namespace: a function
+// first declared as a friend takes its visibility where it is defined, and the library's sources
+// are compiled with hidden visibility, so the shared library would not export them.
+Decimal operator+(const Decimal& a, const Decimal& b);
+Decimal operator-(const Decimal& a, const Decimal& b);
+Decimal operator*(const Decimal& a, const Decimal& b);
+Decimal operator/(const Decimal& a, const Decimal& b);
 
 // -1, 0 or 1 as a is below, equal to or above b in value: 3.0000 equals 3 however each is stored.
 int compare(const Decimal& a, const Decimal& b);
@@ -141,30 +162,95 @@ inline bool operator>=(const Decimal& a, const Decimal& b) {
 }
 
 // Mixed use with built-in integers: the integer converts exactly (the integer constructor).
-#define CJD_DECIMAL_MIXED(op, result)                \
-  template <class T, decimal_detail::Integer<T> = 0> \
-  inline result operator op(const Decimal& a, T b) { \
-    return a op Decimal(b);                          \
-  }                                                  \
-  template <class T, decimal_detail::Integer<T> = 0> \
-  inline result operator op(T a, const Decimal& b) { \
-    return Decimal(a) op b;                          \
-  }
-CJD_DECIMAL_MIXED(+, Decimal)
-CJD_DECIMAL_MIXED(-, Decimal)
-CJD_DECIMAL_MIXED(*, Decimal)
-CJD_DECIMAL_MIXED(/, Decimal)
-CJD_DECIMAL_MIXED(==, bool)
-CJD_DECIMAL_MIXED(!=, bool)
-CJD_DECIMAL_MIXED(<, bool)
-CJD_DECIMAL_MIXED(<=, bool)
-CJD_DECIMAL_MIXED(>, bool)
-CJD_DECIMAL_MIXED(>=, bool)
-#undef CJD_DECIMAL_MIXED
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator+(const Decimal& a, T b) {
+  return a + Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator+(T a, const Decimal& b) {
+  return Decimal(a) + b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator-(const Decimal& a, T b) {
+  return a - Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator-(T a, const Decimal& b) {
+  return Decimal(a) - b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator*(const Decimal& a, T b) {
+  return a * Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator*(T a, const Decimal& b) {
+  return Decimal(a) * b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator/(const Decimal& a, T b) {
+  return a / Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline Decimal operator/(T a, const Decimal& b) {
+  return Decimal(a) / b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator==(const Decimal& a, T b) {
+  return a == Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator==(T a, const Decimal& b) {
+  return Decimal(a) == b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator!=(const Decimal& a, T b) {
+  return a != Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator!=(T a, const Decimal& b) {
+  return Decimal(a) != b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator<(const Decimal& a, T b) {
+  return a < Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator<(T a, const Decimal& b) {
+  return Decimal(a) < b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator<=(const Decimal& a, T b) {
+  return a <= Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator<=(T a, const Decimal& b) {
+  return Decimal(a) <= b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator>(const Decimal& a, T b) {
+  return a > Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator>(T a, const Decimal& b) {
+  return Decimal(a) > b;
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator>=(const Decimal& a, T b) {
+  return a >= Decimal(b);
+}
+template <class T, decimal_detail::Integer<T> = 0>
+inline bool operator>=(T a, const Decimal& b) {
+  return Decimal(a) >= b;
+}
 
 // Writes d.to_string().
 std::ostream& operator<<(std::ostream& os, const Decimal& d);
 
 }  // namespace cjd
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
+
+#endif  // C++17
 #endif  // CJD_NUMBER_DECIMAL_H

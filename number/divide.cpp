@@ -7,6 +7,7 @@
 #include "kernel/binary_words.h"
 #include "kernel/limbs.h"
 #include "number/cjd.h"
+#include "number/range.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -473,7 +474,7 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   const int lew = limbs_in_use(a3->l, n);
   a3->lew = lew;
   a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
-  a3->mi = wrap32(std::int64_t{m1} - m2 - cmp);
+  set_result_exponent(a3, std::int64_t{m1} - m2 - cmp, n);
 
   // Integral when the quotient is at least 1 and its significant digits end at the units place.
   const bool integral = a3->mi >= 0 && std::int64_t{a3->mi} + 1 >= std::int64_t{a3->le10} - b;

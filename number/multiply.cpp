@@ -3,6 +3,7 @@
 
 #include "kernel/limbs.h"
 #include "number/cjd.h"
+#include "number/range.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -326,7 +327,7 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   // factors together; then the leading digit is one place higher.
   const std::int64_t digits =
       cjd::detail::digit_string_length(used, used > 0 ? limbs[used - 1] : 0);
-  a3->mi = wrap32(mi + (digits == d1 + d2 ? 1 : 0));
+  set_result_exponent(a3, mi + (digits == d1 + d2 ? 1 : 0), n);
 }
 
 void xxxx(const CJD* a1, std::int32_t e, CJD* a3) {

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "kernel/limbs.h"
 #include "number/cjd.h"
@@ -18,6 +20,14 @@ __constinit thread_local std::int32_t GM = 40;
 thread_local std::int32_t GM = 40;
 #endif
 
+cjd::WorkingLength::WorkingLength(std::int32_t gm) : saved_(GM) {
+  if (gm < 1 || gm > kMaxRecordWorkingLength) {
+    throw std::invalid_argument("cjd::WorkingLength: " + std::to_string(gm) + " is outside 1.." +
+                                std::to_string(kMaxRecordWorkingLength));
+  }
+  GM = gm;
+}
+
 int zu_wlen(const CJD* a1) {
   return limbs_in_use(a1->l, record_length("zu_wlen"));
 }
@@ -27,17 +37,17 @@ int zu_10len(const CJD* a1) {
   return cjd::detail::digit_string_length(b, b > 0 ? a1->l[b - 1] : 0);
 }
 
-void cjd::detail::assign_integer(CJD* e, bool negative, std::uint64_t magnitude) {
+void cjd::assign_integer(CJD* e, bool negative, const std::int32_t* limbs, int count) {
   const int n = record_length("fuzhi");
-  // Up to l[max(GM, 9)]: the limbs of a 64-bit value must be clear even at a small GM.
+  // Up to l[max(GM, 9)]: the limbs of a wide integer must be clear even at a small GM.
   clear_limbs(e->l, n, std::max(n, 9) + 1);
-  std::int32_t limbs[kMaxIntegerLimbs];
-  const int count = split_integer(magnitude, limbs);
+  count = clamp_count(count, kMaxIntegerLimbs);
+  count = limbs_in_use(limbs, count);
   // A value longer than the working length keeps its top GM limbs (truncated toward zero); its
   // exponent is that of the whole value.
   const int drop = keep_top_limbs(limbs, count, n, e->l);
   if (negative) negate_limbs(e->l, 0, count - drop);
-  e->f_ = negative && magnitude != 0 ? 1 : 0;
+  e->f_ = negative && count > 0 ? 1 : 0;
   const int top_digits = count > 0 ? digit_count(limbs[count - 1]) : 0;
   e->mi = count > 0 ? 4 * (count - 1) + top_digits - 1 : -1;
   // The top limb kept is the value's own, non-zero: the counts follow without a scan.
@@ -46,10 +56,7 @@ void cjd::detail::assign_integer(CJD* e, bool negative, std::uint64_t magnitude)
 }
 
 void fuzhi(CJD* e, std::int32_t a) {
-  // The magnitude in unsigned arithmetic, so that INT32_MIN needs no negation in 32 bits.
-  const std::uint64_t m =
-      a < 0 ? 0 - static_cast<std::uint64_t>(std::int64_t{a}) : static_cast<std::uint64_t>(a);
-  cjd::detail::assign_integer(e, a < 0, m);
+  cjd::detail::assign_any_integer(e, a);
 }
 
 namespace {

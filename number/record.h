@@ -21,10 +21,19 @@
 #define CJD_RECORD_H
 
 #include <cjd/base.h>
+
+// Below C++17 <cjd/base.h> has stopped with its message; the rest is skipped so that it stays the
+// only one.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 #include <cjd/char_source.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
 
 // value = N * 10^(mi - le10 + 1), N = sum of l[i] * 10000^i over the limbs in use.
 // Invariants of a valid record:
@@ -42,6 +51,36 @@ struct CJD {
   std::int32_t lew;
   std::int32_t le10;
 };
+
+namespace cjd {
+
+// ---- The exponent range -----------------------------------------------------------------------
+// Every record's leading digit has an exponent mi within kMinExponent .. kMaxExponent (the value
+// zero, which has no leading digit, may carry any mi). Why this bound: two exponents in range
+// combine, in a product or a quotient, to at most 2 * 10^9 + 1 in magnitude, and every exponent
+// an operation derives from its operands (the lowest stored digit's, mi - le10 + 1, and the sum
+// of two of those; the sums' limb positions, a quarter of that) stays within 2 * 10^9 + 800:
+// inside the 32-bit field (2^31 - 1 is about 2.147 * 10^9) with more than 10^8 to spare. The
+// operations compute these exponents in 64 bits and then hold the result to the range:
+//   - above it, a result saturates to the largest magnitude of its sign at the working length
+//     (every one of the GM limbs 9999, mi = kMaxExponent): what truncation toward zero gives in
+//     a bounded format, as IEEE 754's rounding toward zero does;
+//   - below it, a result becomes the value zero (as fuzhi(e, 0) stores it).
+// Operands in the range give results in the range or these. kMaxExponent + 1 is a multiple of
+// four, so the saturated record is aligned at every working length.
+constexpr std::int32_t kMaxExponent = 999999999;
+constexpr std::int32_t kMinExponent = -kMaxExponent;
+
+// What the calling thread's operations met since the status was last taken. Nothing has to read
+// it: the operations never report an error.
+struct RangeStatus {
+  bool overflow = false;   // a result above the range was saturated
+  bool underflow = false;  // a non-zero result below the range became zero
+};
+// Returns the calling thread's status and clears it.
+RangeStatus take_range_status();
+
+}  // namespace cjd
 
 // The working length: limbs l[0] .. l[GM-1] take part in every operation. Initially 40 in every
 // thread; each thread has its own, so threads computing at different lengths do not race. It is
@@ -62,7 +101,9 @@ namespace cjd {
 // scope ends: cjd::WorkingLength guard(4);
 class WorkingLength {
  public:
-  explicit WorkingLength(std::int32_t gm) : saved_(GM) { GM = gm; }
+  // Throws std::invalid_argument, before anything changes, for gm outside
+  // 1 .. kMaxRecordWorkingLength (the lengths at which records can be computed), in every build.
+  explicit WorkingLength(std::int32_t gm);
   ~WorkingLength() { GM = saved_; }
   WorkingLength(const WorkingLength&) = delete;
   WorkingLength& operator=(const WorkingLength&) = delete;
@@ -182,30 +223,48 @@ int scanfsci(cjd::CharSource& in, std::FILE* out, CJD* a3);
 int scanfsci(CJD* a3);
 
 // ---- Other integer types --------------------------------------------------------------------
-// Calls written with C++ long, long long, unsigned or any other integer type take the argument's
-// value exactly (up to five limbs for 64 bits); a value longer than the working length keeps its
-// top GM limbs, truncated toward zero. Without these, a long argument would be ambiguous between
-// the integer and the double or pointer forms.
+// Calls written with C++ long, long long, unsigned, the 128-bit types or any other integer type
+// take the argument's value exactly (up to five limbs for 64 bits, ten for 128); a value longer
+// than the working length keeps its top GM limbs, truncated toward zero. Without these, a long
+// argument would be ambiguous between the integer and the double or pointer forms.
+
+namespace cjd {
+// Assigns the integer whose magnitude has the base-10000 limbs limbs[0 .. count-1] (least
+// significant first, each 0 .. 9999, count at most kMaxIntegerLimbs), negated when negative is
+// set, exactly as fuzhi assigns a 32-bit value: l[0] .. l[max(GM, 9)] cleared, the value on the
+// limb grid of its units digit, the top GM limbs of a longer one.
+void assign_integer(CJD* e, bool negative, const std::int32_t* limbs, int count);
+}  // namespace cjd
 
 namespace cjd::detail {
-// Assigns the integer with the given sign and magnitude, as fuzhi does for 32-bit values.
-void assign_integer(CJD* e, bool negative, std::uint64_t magnitude);
+template <class T>
+void assign_any_integer(CJD* e, T a) {
+  std::int32_t limbs[kMaxIntegerLimbs];
+  const int count = integer_limbs(magnitude_of(a), limbs);
+  assign_integer(e, is_negative(a), limbs, count);
+}
 
 template <class T>
 CJD record_of(T a) {
   CJD c;
-  assign_integer(&c, is_negative(a), magnitude_of(a));
+  assign_any_integer(&c, a);
   return c;
 }
 }  // namespace cjd::detail
 
+// a^j wraps like 32-bit arithmetic, so for j > 0 the base's residue modulo 2^32 gives the same
+// power; for j <= 0 only whether |a| is 0, 1 or larger matters.
 template <class T, cjd::detail::OtherInteger<T> = 0>
 inline std::int32_t fang(T a, int j) {
-  return fang(static_cast<std::int32_t>(a), j);
+  const auto m = cjd::detail::magnitude_of(a);
+  if (j > 0 || m <= 1) {
+    return fang(static_cast<std::int32_t>(static_cast<std::uint32_t>(a)), j);
+  }
+  return j == 0 ? 1 : 0;
 }
 template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void fuzhi(CJD* e, T a) {
-  cjd::detail::assign_integer(e, cjd::detail::is_negative(a), cjd::detail::magnitude_of(a));
+  cjd::detail::assign_any_integer(e, a);
 }
 template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void add(CJD* a1, T e) {
@@ -228,4 +287,9 @@ inline void xxxx(T e, const CJD* a2, CJD* a3) {
   xxxx(&c, a2, a3);
 }
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
+
+#endif  // C++17
 #endif  // CJD_RECORD_H

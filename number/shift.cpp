@@ -1,6 +1,7 @@
 // Shift by whole limbs and negation in place.
 #include "kernel/limbs.h"
 #include "number/cjd.h"
+#include "number/range.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -21,8 +22,8 @@ void lewmove(const CJD* a1, int a, CJD* a2) {
   // some were lost, as the division's working records rely on.
   a2->lew = wrap32(std::int64_t{lew} + a);
   a2->le10 = wrap32(std::int64_t{le10} + 4 * std::int64_t{a});
-  a2->mi = wrap32(std::int64_t{mi} + 4 * std::int64_t{a});
   a2->f_ = f;
+  set_result_exponent(a2, std::int64_t{mi} + 4 * std::int64_t{a}, n);
 }
 
 void minus(CJD* a1) {

@@ -16,6 +16,19 @@ static_assert(cjd::kMaxPlainWorkingLength == kRecordLimbs - 1,
 static_assert(std::int64_t{kRecordLimbs} * (kBase - 1) * (kBase - 1) < INT64_MAX / 2,
               "column sums fit in 64 bits");
 
+// carry_pass over the product's columns t[0] .. t[to-1], kept in unsigned words: each column is
+// read as the signed value its word holds and carried as carry_pass carries it (truncating, with
+// the column's sign), the carry added with wrapping. Wherever the signed columns would not
+// overflow, the words end holding exactly the limbs carry_pass gives; elsewhere they hold some
+// value, and no operation overflows.
+void carry_wrapping_columns(std::uint64_t* t, int to) {
+  for (int i = 0; i < to; ++i) {
+    const auto column = static_cast<std::int64_t>(t[i]);
+    t[i + 1] += static_cast<std::uint64_t>(column / kBase);
+    t[i] = static_cast<std::uint64_t>(column % kBase);
+  }
+}
+
 }  // namespace
 
 int zu_wlen(const std::int32_t* a1) {
@@ -36,20 +49,15 @@ void fuzhi(std::int32_t* e, const std::int32_t* a) {
 }
 
 void fuzhi(std::int32_t* e, std::int32_t a) {
-  // The magnitude in unsigned arithmetic, so that INT32_MIN needs no negation in 32 bits.
-  const std::uint64_t m =
-      a < 0 ? 0 - static_cast<std::uint64_t>(std::int64_t{a}) : static_cast<std::uint64_t>(a);
-  cjd::detail::assign_plain_integer(e, a < 0, m);
+  cjd::assign_plain_integer(e, a < 0, cjd::detail::magnitude_of(a));
 }
 
-void cjd::detail::assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude) {
+void cjd::assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude) {
   clear_limbs(e, 0, plain_length("fuzhi"));
   // Three limbs, written whatever GM is: every 32-bit value, and the low twelve digits of a wider
   // one.
-  constexpr int kPlainIntegerLimbs = 3;
-  constexpr std::uint64_t kThreeLimbs = std::uint64_t{kBase} * kBase * kBase;
   std::int32_t limbs[kMaxIntegerLimbs] = {};
-  split_integer(magnitude % kThreeLimbs, limbs);
+  cjd::detail::integer_limbs(magnitude % kPlainIntegerModulus, limbs);
   keep_top_limbs(limbs, kPlainIntegerLimbs, kPlainIntegerLimbs, e);
   if (negative) negate_limbs(e, 0, kPlainIntegerLimbs);
 }
@@ -71,15 +79,18 @@ void xxxx(const std::int32_t* a1, const std::int32_t* a2, std::int32_t* a3) {
   const int n = plain_length("xxxx");
   const int a = zu_wlen(a1);
   const int b = zu_wlen(a2);
-  // Only the columns the product can reach, and the one its last carry goes to, are used.
-  std::int64_t t[2 * kRecordLimbs + 2];
+  // Only the columns the product can reach, and the one its last carry goes to, are used. The
+  // columns are summed in unsigned 64-bit words, which wrap: limbs of at most four digits give
+  // exact sums (see the bound above), held in two's complement, while the limbs of any int32_t
+  // array a caller wrote outside the domain give some result without overflowing.
+  std::uint64_t t[2 * kRecordLimbs + 2];
   clear_limbs(t, 0, a + b + 1);
   for (int i = 0; i < b; ++i) {
-    const std::int64_t y = a2[i];
+    const auto y = static_cast<std::uint64_t>(a2[i]);
     if (y == 0) continue;
-    for (int j = 0; j < a; ++j) t[i + j] += y * a1[j];
+    for (int j = 0; j < a; ++j) t[i + j] += y * static_cast<std::uint64_t>(a1[j]);
   }
-  cjd::detail::carry_pass(t, 0, a + b);
+  carry_wrapping_columns(t, a + b);
   // The factors have been read in full: a3 may alias either. Limbs from GM up are dropped, and
   // nothing is written there.
   keep_top_limbs(t, std::min(a + b + 1, n), n, a3);

@@ -10,10 +10,19 @@
 #define CJD_PLAIN_PLAIN_H
 
 #include <cjd/base.h>
+
+// Below C++17 <cjd/base.h> has stopped with its message; the rest is skipped so that it stays the
+// only one.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 #include <cjd/char_source.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
 
 namespace cjd {
 // The largest divisor whose partial dividends (at most 10000 * divisor - 1) fit a 32-bit limb; the
@@ -70,15 +79,22 @@ int scanfsci(std::int32_t* a3);
 // its low twelve digits (its value modulo 10^12, as the arrays' arithmetic is modular), never a
 // value narrowed to 32 bits. A divisor outside 1 .. INT32_MAX is refused as a divisor of 0 is.
 
-namespace cjd::detail {
+namespace cjd {
+// Plain arrays keep integers in three limbs: values modulo 10^12.
+constexpr int kPlainIntegerLimbs = 3;
+constexpr std::uint64_t kPlainIntegerModulus = std::uint64_t{kBase} * kBase * kBase;
 // e[0 .. GM-1] cleared, then the low twelve digits of the magnitude in e[0], e[1], e[2], negated
 // for a negative value (as the 32-bit assignment writes one).
 void assign_plain_integer(std::int32_t* e, bool negative, std::uint64_t magnitude);
-}  // namespace cjd::detail
+}  // namespace cjd
 
+// The magnitude is reduced modulo 10^12 in its own width, so a 128-bit value is never first cut
+// to 64 bits.
 template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void fuzhi(std::int32_t* e, T a) {
-  cjd::detail::assign_plain_integer(e, cjd::detail::is_negative(a), cjd::detail::magnitude_of(a));
+  const auto m = cjd::detail::magnitude_of(a);
+  cjd::assign_plain_integer(e, cjd::detail::is_negative(a),
+                            static_cast<std::uint64_t>(m % cjd::kPlainIntegerModulus));
 }
 template <class T, cjd::detail::OtherInteger<T> = 0>
 inline void xxxx(const std::int32_t* a1, T e, std::int32_t* a3) {
@@ -97,4 +113,9 @@ inline std::int32_t xchu(std::int32_t* a1, T a2, std::int32_t* a3, int c) {
   return xchu(a1, fits ? static_cast<std::int32_t>(a2) : std::int32_t{0}, a3, c);
 }
 
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
+
+#endif  // C++17
 #endif  // CJD_PLAIN_PLAIN_H

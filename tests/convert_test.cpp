@@ -170,12 +170,12 @@ TEST(Parse, RefusesEverythingElseAndLeavesTheRecord) {
       {"1e5.0", 3, "unexpected character"},
       {"1e5e5", 3, "unexpected character"},
       {std::string("1\0", 2), 1, "unexpected character"},
-      {"1e10000", 7, "exponent out of range"},
-      {"10e9999", 7, "exponent out of range"},
-      {"0.1e-9999", 9, "exponent out of range"},
-      {"-1e-10000", 9, "exponent out of range"},
+      {"1e1000000000", 12, "exponent out of range"},
+      {"10e999999999", 12, "exponent out of range"},
+      {"0.1e-999999999", 14, "exponent out of range"},
+      {"-1e-1000000000", 14, "exponent out of range"},
       {"1e99999999999999999999999", 25, "exponent out of range"},
-      {ten_thousand_one_digits, 10001, "exponent out of range"},
+      {ten_thousand_one_digits + "e999990000", 10011, "exponent out of range"},
   };
   for (const Refused& row : kRows) {
     for (const std::int32_t gm : {40, 4}) {

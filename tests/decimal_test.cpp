@@ -1,6 +1,8 @@
 // cjd::Decimal: exact construction from integers, construction from text, the four operations
 // and comparisons by value against GMP, mixed use with integers, refusals and division by zero,
 // the conversions, and values carried from one working length to another.
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -77,7 +79,7 @@ TEST(Decimal, TextIsReadByParseAndRefusedWithItsReason) {
       {"", "empty input"},
       {"1.5 ", "unexpected character at offset 3"},
       {"abc", "expected a digit at offset 0"},
-      {"1e10000", "exponent out of range"},
+      {"1e1000000000", "exponent out of range"},
   };
   for (const auto& [text, reason] : kRefused) {
     SCOPED_TRACE(text);
@@ -337,8 +339,67 @@ TEST(Decimal, TextDoubleAndIntegerness) {
     std::ostringstream os;
     os << d;
     EXPECT_EQ(os.str(), row.shown);
-    EXPECT_DOUBLE_EQ(d.to_double(), row.as_double);
+    EXPECT_EQ(d.to_double(), row.as_double);
     EXPECT_EQ(d.is_integer(), row.integer);
+  }
+}
+
+// to_double gives what strtod gives for the same decimal text: the nearest double, ties to even,
+// infinity beyond the largest finite double, subnormals and zeros of either sign below.
+void ExpectStrtod(const std::string& text) {
+  SCOPED_TRACE(text);
+  const double want = std::strtod(text.c_str(), nullptr);
+  const double got = Decimal(text).to_double();
+  if (std::isinf(want)) {
+    EXPECT_EQ(want, got);
+  } else {
+    EXPECT_EQ(want, got) << std::hexfloat << want << " " << got;
+  }
+  EXPECT_EQ(std::signbit(want), std::signbit(got));
+}
+
+TEST(Decimal, ToDoubleIsCorrectlyRounded) {
+  GmScope scope(40);
+  for (const char* text : {"0.3",
+                           "0.1",
+                           "-2.5",
+                           "9007199254740993",
+                           "9007199254740995",
+                           "-9007199254740993",
+                           "2.4703282292062327e-324",
+                           "2.4703282292062328e-324",
+                           "-2.4703282292062328e-324",
+                           "4.9406564584124654e-324",
+                           "2.2250738585072011e-308",
+                           "2.2250738585072014e-308",
+                           "1.7976931348623157e308",
+                           "1.7976931348623158e308",
+                           "1.7976931348623159e308",
+                           "1e309",
+                           "-1e400",
+                           "1e-400",
+                           "-1e-400",
+                           "123456789012345678901234567890.123456789",
+                           "0.0000000000000000000000001",
+                           "1e999999999",
+                           "-1e-999999999",
+                           "8.5e-323",
+                           "1.00000000000000011102230246251565404236316680908203125",
+                           "1.00000000000000011102230246251565404236316680908203124",
+                           "1.00000000000000011102230246251565404236316680908203126"}) {
+    ExpectStrtod(text);
+  }
+  // Random texts: 1 to 40 digits, the leading one not 0, exponents -330 .. 310.
+  std::mt19937_64 rng(20261217u);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 40), exponent(-330, 310), coin(0, 1);
+  for (int k = 0; k < 20000 && !::testing::Test::HasFailure(); ++k) {
+    std::string text = coin(rng) == 0 ? "-" : "";
+    const int n = length(rng);
+    text += static_cast<char>('1' + digit(rng) % 9);
+    if (n > 1) text += '.';
+    for (int i = 1; i < n; ++i) text += static_cast<char>('0' + digit(rng));
+    text += "e" + std::to_string(exponent(rng));
+    ExpectStrtod(text);
   }
 }
 

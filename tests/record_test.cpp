@@ -3,12 +3,31 @@
 // whole working length) and conversion to double.
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "oracle/generator.h"
 #include "support.h"
 
 namespace {
+
+// ---- The working length ---------------------------------------------------------------------
+
+// A length records cannot use is refused before anything changes, in every build.
+TEST(WorkingLength, RefusesLengthsRecordsCannotUse) {
+  GmScope outer(40);
+  for (const std::int32_t n : {0, -1, 99, 100, INT32_MIN, INT32_MAX}) {
+    EXPECT_THROW({ cjd::WorkingLength guard(n); }, std::invalid_argument) << n;
+    EXPECT_EQ(40, GM);
+  }
+  for (const std::int32_t n : {1, 4, 98}) {
+    {
+      cjd::WorkingLength guard(n);
+      EXPECT_EQ(n, GM);
+    }
+    EXPECT_EQ(40, GM);
+  }
+}
 
 // ---- Counts ---------------------------------------------------------------------------------
 

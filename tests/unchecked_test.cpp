@@ -6,6 +6,7 @@
 
 #include "oracle/generator.h"
 #include "oracle/pair_product.h"
+#include "plain/plain.h"
 #include "support.h"
 
 namespace {
@@ -95,6 +96,40 @@ TEST(Unchecked, OutOfContractProductsAgreeWithPairKernel) {
         oracle::PairColumnProduct(swap ? &b : &a, swap ? &a : &b, &want, gm);
         xxxx(swap ? &b : &a, swap ? &a : &b, &got);
         ASSERT_TRUE(Untouched(want, got));
+      }
+    }
+  }
+}
+
+// Plain arrays whose GM limbs are all INT32_MAX or all INT32_MIN, far outside the arrays' 0..9999:
+// the column sums leave 64 bits at once. Whatever the product holds, it is computed without
+// overflow (the sanitizer build checks that), written within a3[0] .. a3[GM-1] only, and leaves
+// the factors as they were; with a3 the first factor it is the same product.
+TEST(Unchecked, ExtremeLimbArraysMultiplyWithoutOverflow) {
+  constexpr std::int32_t kExtremes[] = {INT32_MAX, INT32_MIN};
+  for (const std::int32_t gm : {40, 99}) {
+    GmScope scope(gm);
+    for (const std::int32_t x : kExtremes) {
+      for (const std::int32_t y : kExtremes) {
+        SCOPED_TRACE("GM " + std::to_string(gm) + ": limbs " + std::to_string(x) + " x " +
+                     std::to_string(y));
+        Limbs a1, a2, magic;
+        for (int i = 0; i < cjd::kRecordLimbs; ++i) {
+          a1.l[i] = i < gm ? x : kMagic;
+          a2.l[i] = i < gm ? y : kMagic;
+          magic.l[i] = kMagic;
+        }
+        const Limbs f1 = a1, f2 = a2;
+        Limbs r = magic;
+        xxxx(a1.l, a2.l, r.l);
+        for (int i = gm; i < cjd::kRecordLimbs; ++i) ASSERT_EQ(kMagic, r.l[i]) << "limb " << i;
+        EXPECT_TRUE(SameLimbs(f1, a1));
+        EXPECT_TRUE(SameLimbs(f2, a2));
+
+        // In place: the same limbs, as the factors are read in full before a3 is written.
+        xxxx(a1.l, a2.l, a1.l);
+        EXPECT_TRUE(SameLimbs(r, a1));
+        EXPECT_TRUE(SameLimbs(f2, a2));
       }
     }
   }

@@ -19,8 +19,19 @@
 #include "oracle/records.h"
 #include "oracle/text_io.h"
 
-// Sets GM for the lifetime of the object and restores it afterwards.
-using GmScope = cjd::WorkingLength;
+// Sets GM for the lifetime of the object and restores it afterwards. Unlike cjd::WorkingLength it
+// takes any value: the plain arrays run at 0 and 99, and the contract tests need lengths that
+// records refuse.
+class GmScope {
+ public:
+  explicit GmScope(std::int32_t gm) : saved_(GM) { GM = gm; }
+  ~GmScope() { GM = saved_; }
+  GmScope(const GmScope&) = delete;
+  GmScope& operator=(const GmScope&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
 
 // Fill of limbs that an operation must not reach: never a valid limb.
 constexpr std::int32_t kMagic = oracle::kNeverALimb;
