@@ -136,3 +136,42 @@ TEST(Unchecked, ExtremeLimbArraysMultiplyWithoutOverflow) {
 }
 
 }  // namespace
+
+// Exponents outside the range, up to the ends of 32 bits, as a caller may write them: every
+// operation computes its exponent in 64 bits and holds the result to the range, so nothing wraps,
+// and every result's exponent lies in the range (a zero takes -1).
+TEST(Unchecked, ExponentsOutsideTheRangeNeverWrap) {
+  const std::int32_t kExponents[] = {INT32_MAX, INT32_MIN, cjd::kMaxExponent + 1,
+                                     cjd::kMinExponent - 1, 0};
+  for (const std::int32_t gm : {4, 40}) {
+    GmScope scope(gm);
+    for (const std::int32_t ea : kExponents) {
+      for (const std::int32_t eb : kExponents) {
+        SCOPED_TRACE("GM " + std::to_string(gm) + ", exponents " + std::to_string(ea) + " and " +
+                     std::to_string(eb));
+        const CJD a = FromDigits(false, "12345", ea);
+        const CJD b = FromDigits(true, "678", eb);
+        auto in_range = [](const CJD& r) {
+          return r.lew == 0 ? r.mi == -1 || (r.mi >= cjd::kMinExponent && r.mi <= cjd::kMaxExponent)
+                            : r.mi >= cjd::kMinExponent && r.mi <= cjd::kMaxExponent;
+        };
+        CJD x = a, y = b, r;
+        add(&x, &y, &r);
+        EXPECT_TRUE(in_range(r)) << Show(r);
+        x = a, y = b;
+        minus(&x, &y, &r);
+        EXPECT_TRUE(in_range(r)) << Show(r);
+        xxxx(&a, &b, &r);
+        EXPECT_TRUE(in_range(r)) << Show(r);
+        xchu(&a, &b, &r);
+        EXPECT_TRUE(in_range(r)) << Show(r);
+        lewmove(&a, 3, &r);
+        EXPECT_TRUE(in_range(r)) << Show(r);
+        x = a;
+        EXPECT_NE(0, cmpcjd(&x, &y));
+        static_cast<void>(turndbl(&a));
+      }
+    }
+  }
+  cjd::take_range_status();
+}
