@@ -31,10 +31,10 @@
 #include <ios>
 #include <string>
 
+#include <cjd/cjd.h>
+#include <cjd/convert.h>
+#include <cjd/decimal.h>
 #include "bench/bench.h"
-#include "number/cjd.h"
-#include "number/convert.h"
-#include "number/decimal.h"
 
 namespace cjd_bench {
 namespace {

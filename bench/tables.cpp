@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 
+#include <cjd/cjd.h>
+#include <cjd/plain.h>
 #include "bench/bench.h"
 #include "demo/sections.h"  // ss, the demo's primality test
-#include "number/cjd.h"
-#include "plain/plain.h"
 
 namespace cjd_bench {
 namespace {

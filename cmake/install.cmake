@@ -4,15 +4,9 @@
 #
 #   cmake --install <build> --prefix <dir>
 #
-# The public headers are installed side by side in include/cjd/, the names they include one
-# another by (<cjd/cjd.h>, <cjd/plain.h>, <cjd/base.h>, <cjd/char_source.h>); the kernel headers
-# stay internal.
-include(GNUInstallDirs)
+# The public headers are installed side by side in include/cjd/, as they stand in the source tree;
+# the internal headers (kernel/, number/, plain/) are not installed.
 include(CMakePackageConfigHelpers)
-
-# The public headers use C++17 (std::is_integral_v, std::enable_if_t): consumers get it with the
-# target.
-target_compile_features(cjd PUBLIC cxx_std_17)
 
 set(CJD_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/cjd)
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <cjd/plain.h>
 #include "demo/console.h"
 #include "demo/sections.h"
 #include "demo/texts.h"
-#include "plain/plain.h"
 
 namespace {
 

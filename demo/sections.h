@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 
 // The records main owns for the whole run: the four built-in numbers, later operands and results
 // of the checks, and the second Goldbach partner.

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <string>
 
+#include <cjd/cjd.h>
 #include "fuzz/fuzz_support.h"
 #include "kernel/dispatch.h"
-#include "number/cjd.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include <cjd/cjd.h>
+#include <cjd/convert.h>
 #include "fuzz/fuzz_support.h"
-#include "number/cjd.h"
-#include "number/convert.h"
 #include "oracle/typed_input.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include <cjd/cjd.h>
 #include "fuzz/fuzz_support.h"
-#include "number/cjd.h"
 
 namespace {
 

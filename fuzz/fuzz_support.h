@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 #include "oracle/exact.h"
 #include "oracle/generator.h"
 #include "oracle/records.h"

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include <cjd/plain.h>
 #include "fuzz/fuzz_support.h"
-#include "plain/plain.h"
 
 namespace {
 

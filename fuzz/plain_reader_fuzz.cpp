@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <cjd/plain.h>
 #include "fuzz/fuzz_support.h"
 #include "oracle/typed_input.h"
-#include "plain/plain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <cjd/cjd.h>
 #include "fuzz/fuzz_support.h"
-#include "number/cjd.h"
 #include "oracle/typed_input.h"
 
 namespace {

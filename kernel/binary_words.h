@@ -11,7 +11,13 @@
 
 #include <cstdint>
 
-#include "number/base.h"
+#include <cjd/base.h>
+
+// The compiler's 128-bit integers where it has them, unless the build asks for the portable code
+// that replaces them (CJD_WITHOUT_INT128, to test that code on such a compiler).
+#if defined(__SIZEOF_INT128__) && !defined(CJD_WITHOUT_INT128)
+#define CJD_HAVE_INT128 1
+#endif
 
 namespace cjd::detail {
 
@@ -32,7 +38,7 @@ struct TwoWords {
 
 // a * b in full.
 inline TwoWords multiply_words(std::uint64_t a, std::uint64_t b) {
-#ifdef __SIZEOF_INT128__
+#ifdef CJD_HAVE_INT128
   __extension__ typedef unsigned __int128 Unsigned128;
   const Unsigned128 p = static_cast<Unsigned128>(a) * b;
   return {static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(p >> 64)};
@@ -80,7 +86,7 @@ inline int leading_zeros(std::uint64_t x) {
 // floor((hi * 2^64 + lo) / d) for hi < d, and the remainder.
 inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                   std::uint64_t* remainder) {
-#ifdef __SIZEOF_INT128__
+#ifdef CJD_HAVE_INT128
   __extension__ typedef unsigned __int128 Unsigned128;
   const Unsigned128 n = (static_cast<Unsigned128>(hi) << 64) | lo;
   *remainder = static_cast<std::uint64_t>(n % d);

@@ -6,7 +6,7 @@
 #ifndef CJD_KERNEL_CONTRACT_H
 #define CJD_KERNEL_CONTRACT_H
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 
 namespace cjd::detail {
 
@@ -25,6 +25,17 @@ void check_record_length(const char* function);
 void check_plain_length(const char* function);
 
 }  // namespace cjd::detail
+
+// A kernel's precondition as code, as the kernels state it above their definitions: checked in
+// builds with CJD_CHECK_CONTRACTS, where a broken one aborts naming the kernel and the condition;
+// nothing otherwise (the condition is not evaluated).
+#ifdef CJD_CHECK_CONTRACTS
+#define CJD_KERNEL_ASSERT(condition)  \
+  ((condition) ? static_cast<void>(0) \
+               : ::cjd::detail::contract_failed(__func__, "precondition failed: " #condition))
+#else
+#define CJD_KERNEL_ASSERT(condition) static_cast<void>(0)
+#endif
 
 #ifdef CJD_CHECK_CONTRACTS
 #define CJD_EXPECT_RECORD(e, n, function, operand) \

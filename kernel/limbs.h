@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <cjd/cjd.h>
 #include "kernel/contract.h"
-#include "number/cjd.h"
 
 namespace cjd::detail {
 

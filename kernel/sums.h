@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-#include "number/base.h"
+#include <cjd/base.h>
 
 // The grid never overlaps the operands; saying so lets the compiler vectorise the placing loops.
 #if defined(__GNUC__)

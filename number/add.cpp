@@ -1,9 +1,9 @@
 // Addition and subtraction of records, and their compound forms.
 #include <algorithm>
 
+#include <cjd/cjd.h>
 #include "kernel/limbs.h"
 #include "kernel/sums.h"
-#include "number/cjd.h"
 #include "number/range.h"
 
 using namespace cjd;

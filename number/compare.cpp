@@ -1,6 +1,6 @@
 // The three-way comparison of two values.
+#include <cjd/cjd.h>
 #include "kernel/limbs.h"
-#include "number/cjd.h"
 
 using namespace cjd;
 using namespace cjd::detail;

@@ -1,14 +1,14 @@
 // Ordinary decimal notation read from and written to strings, and the typed group syntax read from
 // a string through the typed-number reader's core.
-#include "number/convert.h"
+#include <cjd/convert.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <cjd/cjd.h>
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
-#include "number/cjd.h"
 #include "number/reader.h"
 
 using cjd::ParseResult;

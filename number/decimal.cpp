@@ -1,6 +1,6 @@
 // cjd::Decimal: construction, the four operations over copies of the records, the value
 // comparison and the conversions.
-#include "number/decimal.h"
+#include <cjd/decimal.h>
 
 #include <algorithm>
 #include <charconv>

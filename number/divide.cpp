@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
+#include <cjd/cjd.h>
 #include "kernel/binary_words.h"
 #include "kernel/limbs.h"
-#include "number/cjd.h"
 #include "number/range.h"
 
 using namespace cjd;

@@ -1,8 +1,9 @@
 // Multiplication of records, and by a 32-bit integer in either order.
 #include <algorithm>
 
+#include <cjd/cjd.h>
+#include "kernel/binary_words.h"
 #include "kernel/limbs.h"
-#include "number/cjd.h"
 #include "number/range.h"
 
 using namespace cjd;
@@ -109,7 +110,7 @@ int pair_limbs(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
 
 // ---- The quad kernel: base-10^16 words, 64 x 64 -> 128-bit products -------------------------
 
-#if defined(__SIZEOF_INT128__)
+#if defined(CJD_HAVE_INT128)
 #define CJD_QUAD_PRODUCT 1
 
 __extension__ typedef unsigned __int128 Uint128;
@@ -277,7 +278,7 @@ int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int 
   return used;
 }
 
-#endif  // __SIZEOF_INT128__
+#endif  // CJD_HAVE_INT128
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <string>
 
+#include <cjd/cjd.h>
+#include <cjd/convert.h>
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
-#include "number/cjd.h"
-#include "number/convert.h"
 
 using namespace cjd;
 using namespace cjd::detail;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 
 namespace cjd::detail {
 

@@ -3,7 +3,7 @@
 #ifndef CJD_NUMBER_READER_H
 #define CJD_NUMBER_READER_H
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 
 namespace cjd::detail {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <cjd/cjd.h>
 #include "kernel/limbs.h"
-#include "number/cjd.h"
 
 using namespace cjd;
 using namespace cjd::detail;

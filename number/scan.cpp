@@ -1,6 +1,6 @@
 // The reader of typed numbers in the group syntax.
+#include <cjd/cjd.h>
 #include "kernel/limbs.h"
-#include "number/cjd.h"
 #include "number/reader.h"
 
 using namespace cjd;

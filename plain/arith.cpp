@@ -1,8 +1,8 @@
 // Plain limb arrays: counts, assignment, addition, multiplication and short division.
 #include <algorithm>
 
+#include <cjd/plain.h>
 #include "kernel/limbs.h"
-#include "plain/plain.h"
 
 using namespace cjd;
 using namespace cjd::detail;

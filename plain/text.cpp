@@ -2,9 +2,9 @@
 // line reader.
 #include <algorithm>
 
+#include <cjd/plain.h>
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
-#include "plain/plain.h"
 
 using namespace cjd;
 using namespace cjd::detail;

@@ -3,7 +3,7 @@
 // operand and the field.
 #include <cstdint>
 
-#include "plain/plain.h"
+#include <cjd/plain.h>
 #include "support.h"
 
 namespace {

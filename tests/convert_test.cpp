@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "number/convert.h"
+#include <cjd/convert.h>
 #include "support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "number/decimal.h"
+#include <cjd/decimal.h>
 #include "support.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 #include "oracle/generator.h"
 #include "support.h"
 

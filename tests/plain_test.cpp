@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <cjd/plain.h>
 #include "oracle/generator.h"
-#include "plain/plain.h"
 #include "support.h"
 
 namespace {

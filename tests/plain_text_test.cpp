@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plain/plain.h"
+#include <cjd/plain.h>
 #include "support.h"
 
 namespace {

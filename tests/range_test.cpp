@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "number/convert.h"
-#include "number/decimal.h"
+#include <cjd/convert.h>
+#include <cjd/decimal.h>
 #include "oracle/generator.h"
 #include "support.h"
 

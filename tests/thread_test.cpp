@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <cjd/convert.h>
+#include <cjd/decimal.h>
 #include "kernel/dispatch.h"
-#include "number/convert.h"
-#include "number/decimal.h"
 #include "support.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include <cjd/plain.h>
 #include "oracle/generator.h"
 #include "oracle/pair_product.h"
-#include "plain/plain.h"
 #include "support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "number/decimal.h"
-#include "plain/plain.h"
+#include <cjd/decimal.h>
+#include <cjd/plain.h>
 #include "support.h"
 
 #if defined(__SIZEOF_INT128__)

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-cmake -S . -B build-ci-sanitize -DCJD_SANITIZE=ON -DCJD_BUILD_BENCH=OFF
+cmake -S . -B build-ci-sanitize -DCJD_WERROR=ON -DCJD_SANITIZE=ON -DCJD_BUILD_BENCH=OFF
 cmake --build build-ci-sanitize -j2
 ctest --test-dir build-ci-sanitize --output-on-failure -j2

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 
 seconds="${CJD_FUZZ_SECONDS:-60}"
 
-CC=clang CXX=clang++ cmake -S . -B build-ci-fuzz -DCJD_BUILD_FUZZ=ON -DCJD_BUILD_TESTS=OFF \
+CC=clang CXX=clang++ cmake -S . -B build-ci-fuzz -DCJD_WERROR=ON -DCJD_BUILD_FUZZ=ON -DCJD_BUILD_TESTS=OFF \
   -DCJD_BUILD_BENCH=OFF
 cmake --build build-ci-fuzz -j2 --target fuzz-targets
 

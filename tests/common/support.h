@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 #include "oracle/exact.h"
 #include "oracle/records.h"
 #include "oracle/text_io.h"

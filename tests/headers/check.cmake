@@ -82,9 +82,11 @@ elseif(CHECK STREQUAL "NoMacros")
       endif()
     endif()
   endforeach()
-  # One guard a header: the scan saw every header it was given.
-  list(LENGTH headers count)
-  math(EXPR want "${count} - 1")
+  # One guard a header: the scan saw every header it was given (<cjd/version.h>, made in the build
+  # folder, is not among them).
+  set(scanned ${headers})
+  list(REMOVE_ITEM scanned version.h)
+  list(LENGTH scanned want)
   if(NOT guards EQUAL want)
     message(FATAL_ERROR "found ${guards} include guards among ${want} headers")
   endif()

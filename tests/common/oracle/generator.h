@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <random>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 #include "oracle/records.h"
 
 namespace oracle {

@@ -8,7 +8,7 @@
 #ifndef CJD_TESTS_ORACLE_PAIR_PRODUCT_H
 #define CJD_TESTS_ORACLE_PAIR_PRODUCT_H
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 
 namespace oracle {
 

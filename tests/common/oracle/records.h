@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
+#include <cjd/plain.h>
 #include "oracle/exact.h"
-#include "plain/plain.h"
 
 namespace oracle {
 

@@ -6,7 +6,7 @@
 #ifndef CJD_TESTS_ORACLE_SERIAL_SUM_H
 #define CJD_TESTS_ORACLE_SERIAL_SUM_H
 
-#include "number/cjd.h"
+#include <cjd/cjd.h>
 
 namespace oracle {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "number/char_source.h"
+#include <cjd/char_source.h>
 
 namespace oracle {
 
