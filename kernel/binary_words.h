@@ -1,10 +1,12 @@
 // Non-negative integers in binary 64-bit words, least significant word first, and the word
 // arithmetic they need: a 64 x 64 -> 128-bit product, a 128 / 64-bit division, divisions by the
 // powers of ten with precomputed reciprocals, multiply-subtract and multiply-add passes. These are
-// the working images of the long division of records (number/divide.cpp); every operation is exact
-// integer arithmetic. Inline, for the division's digit loop.
+// the working integers of the long division of records (number/images.h builds them from the
+// operands' decimal words, number/divide.cpp runs its digit loop on them); every operation is
+// exact integer arithmetic. Inline, for the division's digit loop.
 //
-// The 128-bit products and quotients use the compiler's 128-bit integers where it has them and a
+// The 128-bit products and quotients use the compiler's 128-bit integers where it has them
+// (CJD_HAVE_INT128, defined in kernel/words.h unless the build sets CJD_WITHOUT_INT128) and a
 // portable form on 32-bit halves otherwise; both give the same words.
 #ifndef CJD_KERNEL_BINARY_WORDS_H
 #define CJD_KERNEL_BINARY_WORDS_H
@@ -12,12 +14,8 @@
 #include <cstdint>
 
 #include <cjd/base.h>
-
-// The compiler's 128-bit integers where it has them, unless the build asks for the portable code
-// that replaces them (CJD_WITHOUT_INT128, to test that code on such a compiler).
-#if defined(__SIZEOF_INT128__) && !defined(CJD_WITHOUT_INT128)
-#define CJD_HAVE_INT128 1
-#endif
+#include "kernel/contract.h"
+#include "kernel/words.h"
 
 namespace cjd::detail {
 
@@ -72,20 +70,11 @@ constexpr std::uint64_t divide_words_bitwise(std::uint64_t hi, std::uint64_t lo,
   return q;
 }
 
-// Leading zero bits of a non-zero word.
-inline int leading_zeros(std::uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-  return __builtin_clzll(x);
-#else
-  int n = 0;
-  for (std::uint64_t bit = std::uint64_t{1} << 63; (x & bit) == 0; bit >>= 1) ++n;
-  return n;
-#endif
-}
-
-// floor((hi * 2^64 + lo) / d) for hi < d, and the remainder.
+// floor((hi * 2^64 + lo) / d) for hi < d (so d > 0 and the quotient fits one word), and the
+// remainder.
 inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                   std::uint64_t* remainder) {
+  CJD_KERNEL_ASSERT(hi < d);
 #ifdef CJD_HAVE_INT128
   __extension__ typedef unsigned __int128 Unsigned128;
   const Unsigned128 n = (static_cast<Unsigned128>(hi) << 64) | lo;
@@ -121,25 +110,9 @@ inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint6
 
 // ---- Powers of ten ------------------------------------------------------------------------------
 
-constexpr int kMaxTenPower = 16;  // the divisions by 10^k below take 1 <= k <= 16
-
-constexpr std::uint64_t ten_to(int k) {
-  std::uint64_t p = 1;
-  for (int i = 0; i < k; ++i) p *= 10;
-  return p;
-}
-
-struct TenPowers {
-  std::uint64_t p[kMaxTenPower + 1];
-};
-
-constexpr TenPowers make_ten_powers() {
-  TenPowers t{};
-  for (int k = 0; k <= kMaxTenPower; ++k) t.p[k] = ten_to(k);
-  return t;
-}
-
-inline constexpr TenPowers kTenPowers = make_ten_powers();
+// The divisions by 10^k below take 1 <= k <= 16: the places of one block of the long division,
+// at most the sixteen of one decimal word. The powers themselves are kTenPowers (kernel/words.h).
+constexpr int kMaxDivisorTenPower = kDecimalWordDigits;
 
 // 10^k shifted up until its top bit is set, and its reciprocal floor((2^128 - 1) / d) - 2^64:
 // a division of two words by it then takes two multiplications and at most two corrections.
@@ -150,7 +123,7 @@ struct TenReciprocal {
 };
 
 constexpr TenReciprocal ten_reciprocal(int k) {
-  std::uint64_t d = ten_to(k);
+  std::uint64_t d = kTenPowers[k];
   int shift = 0;
   while ((d >> 63) == 0) {
     d <<= 1;
@@ -160,12 +133,12 @@ constexpr TenReciprocal ten_reciprocal(int k) {
 }
 
 struct TenReciprocals {
-  TenReciprocal r[kMaxTenPower + 1];
+  TenReciprocal r[kMaxDivisorTenPower + 1];
 };
 
 constexpr TenReciprocals make_ten_reciprocals() {
   TenReciprocals t{};
-  for (int k = 1; k <= kMaxTenPower; ++k) t.r[k] = ten_reciprocal(k);
+  for (int k = 1; k <= kMaxDivisorTenPower; ++k) t.r[k] = ten_reciprocal(k);
   return t;
 }
 
@@ -200,15 +173,15 @@ struct TenDivisor {
 };
 
 struct TenDivisors {
-  TenDivisor d[kMaxTenPower + 1];
+  TenDivisor d[kMaxDivisorTenPower + 1];
 };
 
 constexpr TenDivisors make_ten_divisors() {
   TenDivisors t{};
-  for (int j = 1; j <= kMaxTenPower; ++j) {
+  for (int j = 1; j <= kMaxDivisorTenPower; ++j) {
     int s = 0;
-    while ((std::uint64_t{1} << (s + 1)) < ten_to(j)) ++s;
-    t.d[j] = {divide_words_bitwise(std::uint64_t{1} << s, 0, ten_to(j)) + 1, s};
+    while ((std::uint64_t{1} << (s + 1)) < kTenPowers[j]) ++s;
+    t.d[j] = {divide_words_bitwise(std::uint64_t{1} << s, 0, kTenPowers[j]) + 1, s};
   }
   return t;
 }
@@ -216,12 +189,15 @@ constexpr TenDivisors make_ten_divisors() {
 inline constexpr TenDivisors kTenDivisors = make_ten_divisors();
 
 inline std::uint64_t divide_by_ten_to(std::uint64_t x, int j) {
+  CJD_KERNEL_ASSERT(x >> 63 == 0 && j >= 0 && j <= kMaxDivisorTenPower);
   return j == 0 ? x : multiply_high(x, kTenDivisors.d[j].c) >> kTenDivisors.d[j].s;
 }
 
 // The same for a j known when compiling: the factor and the shift become constants.
 template <int J>
 inline std::uint64_t divide_by_ten_to(std::uint64_t x) {
+  static_assert(J >= 0 && J <= kMaxDivisorTenPower, "a table entry");
+  CJD_KERNEL_ASSERT(x >> 63 == 0);
   if constexpr (J == 0) {
     return x;
   } else {
@@ -234,58 +210,6 @@ inline std::uint64_t divide_by_ten_to(std::uint64_t x) {
 // Drops zero words from the top.
 inline void trim(Words* x) {
   while (x->len > 0 && x->w[x->len - 1] == 0) --x->len;
-}
-
-// The base-10^16 digits digits[0] .. digits[count-1] (least significant first) as a binary
-// number, x = x * 10^16 + digit from the top.
-inline void words_from_digits(const std::uint64_t* digits, int count, Words* x) {
-  x->len = 0;
-  constexpr std::uint64_t kTen16 = ten_to(16);
-  for (int top = count - 1; top >= 0; --top) {
-    std::uint64_t carry = digits[top];
-    for (int i = 0; i < x->len; ++i) {
-      const TwoWords p = multiply_words(x->w[i], kTen16);
-      const std::uint64_t lo = p.lo + carry;
-      carry = p.hi + (lo < carry ? 1 : 0);
-      x->w[i] = lo;
-    }
-    if (carry != 0) x->w[x->len++] = carry;
-  }
-}
-
-// prefix[b] = floor(x / 10^(16 b)) for b = 0 .. count-1, x the number of the base-10^16 digits
-// digits[0] .. digits[count-1]: each from the one above it, times 10^16 plus its digit.
-inline void prefixes_from_digits(const std::uint64_t* digits, int count, Words* prefix) {
-  constexpr std::uint64_t kTen16 = ten_to(16);
-  prefix[count - 1].len = 0;
-  if (digits[count - 1] != 0) prefix[count - 1] = {{digits[count - 1]}, 1};
-  for (int b = count - 2; b >= 0; --b) {
-    const Words& above = prefix[b + 1];
-    Words& x = prefix[b];
-    std::uint64_t carry = digits[b];
-    for (int i = 0; i < above.len; ++i) {
-      const TwoWords p = multiply_words(above.w[i], kTen16);
-      const std::uint64_t lo = p.lo + carry;
-      carry = p.hi + (lo < carry ? 1 : 0);
-      x.w[i] = lo;
-    }
-    x.len = above.len;
-    if (carry != 0) x.w[x.len++] = carry;
-  }
-}
-
-// The limbs l[0] .. l[count-1] (count <= 100) as base-10^16 digits, four limbs to a digit;
-// returns the number of digits.
-inline int digits_from_limbs(const std::int32_t* l, int count, std::uint64_t* digits) {
-  const int words = (count + 3) / 4;
-  for (int g = 0; g < words; ++g) {
-    std::uint64_t digit = 0;
-    for (int i = 4 * g + 3; i >= 4 * g; --i)
-      digit = digit * static_cast<std::uint64_t>(kBase) +
-              (i < count ? static_cast<std::uint64_t>(l[i]) : 0);
-    digits[g] = digit;
-  }
-  return words;
 }
 
 // Bits of x: 0 for zero.
@@ -302,8 +226,9 @@ inline int compare(const Words& a, const Words& b) {
   return 0;
 }
 
-// x = x * m for a word m.
+// x = x * m for a word m. x has room for the carry word: fewer than kMaxBinaryWords words.
 inline void multiply_by_word(Words* x, std::uint64_t m) {
+  CJD_KERNEL_ASSERT(x->len >= 0 && x->len < kMaxBinaryWords);
   std::uint64_t carry = 0;
   for (int i = 0; i < x->len; ++i) {
     const TwoWords p = multiply_words(x->w[i], m);
@@ -341,6 +266,7 @@ inline void subtract_word(Words* x, std::uint64_t y) {
 // q = floor(x / 10^k) for 1 <= k <= 16; returns x mod 10^k. The words enter shifted by the
 // reciprocal's shift, so that the divisor is normalised; the remainder is shifted back.
 inline std::uint64_t divide_by_power_of_ten(const Words& x, int k, Words* q) {
+  CJD_KERNEL_ASSERT(k >= 1 && k <= kMaxDivisorTenPower);
   const TenReciprocal& t = kTenReciprocals.r[k];
   const int s = t.shift;  // 10 <= s <= 60 for 1 <= k <= 16
   q->len = x.len;
@@ -397,9 +323,10 @@ inline bool add_back(Words* r, const Words& h) {
   return true;
 }
 
-// r = r + a * h.
+// r = r + a * h. The longer of r and h has fewer than kMaxBinaryWords words: room for the carry.
 inline void add_multiple(Words* r, const Words& h, std::uint64_t a) {
   const int len = r->len > h.len ? r->len : h.len;
+  CJD_KERNEL_ASSERT(r->len >= 0 && h.len >= 0 && len < kMaxBinaryWords);
   std::uint64_t carry = 0;
   for (int i = 0; i < len; ++i) {
     const TwoWords p = multiply_words(i < h.len ? h.w[i] : 0, a);

@@ -1,55 +1,67 @@
 // The limb kernels: every loop shape over base-10000 limbs that the record operations and the
 // plain limb arrays share lives here once, under a name that says what it does (counting limbs
 // and digits, carrying, keeping the top limbs, splitting an integer, clearing, negating,
-// shifting). Each caller passes its own bounds; none of them reads or writes outside them.
+// shifting). They see limb arrays, lengths and words only, never a record nor the working length:
+// each caller passes its own bounds (number/operands.h works them out from GM for the record and
+// plain-array operations), and none of them reads or writes outside them. Each kernel states its
+// contract above its definition (what it computes, how far it reads and writes, which arrays may
+// alias, its limits) and checks its preconditions with CJD_KERNEL_ASSERT (kernel/contract.h) as its
+// first statement: in builds with CJD_CHECK_CONTRACTS only, so that release builds run the same
+// code as without them.
 #ifndef CJD_KERNEL_LIMBS_H
 #define CJD_KERNEL_LIMBS_H
 
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <cjd/cjd.h>
+#include <cjd/base.h>
 #include "kernel/contract.h"
+#include "kernel/words.h"
 
 namespace cjd::detail {
 
-// ---- Working lengths and stored counts ----------------------------------------------------------
+// ---- Aliasing -----------------------------------------------------------------------------------
 
-// GM as the record operations use it: checked in builds with contracts, clamped into
-// 1 .. kMaxRecordWorkingLength otherwise, so that no loop bound derived from it can leave the
-// 100-limb record.
-inline int record_length(const char* function) {
-  CJD_EXPECT_RECORD_LENGTH(function);
-  static_cast<void>(function);
-  return GM < 1 ? 1 : (GM > kMaxRecordWorkingLength ? kMaxRecordWorkingLength : GM);
+// True when the a_count limbs at a and the b_count limbs at b start at the same place with the same
+// limb type, or do not overlap at all: what a kernel that reads one range and writes the other in
+// one ascending or descending pass can take (a part of the same array moved by some limbs it
+// cannot). std::less orders any two pointers, those into different arrays too. Counts >= 0; for
+// the kernels' asserts only.
+template <class A, class B>
+inline bool same_or_apart(const A* a, int a_count, const B* b, int b_count) {
+  const void* const a_begin = a;
+  const void* const b_begin = b;
+  if (std::is_same_v<A, B> && a_begin == b_begin) return true;
+  const std::less<const void*> before;
+  return !before(b_begin, static_cast<const void*>(a + a_count)) ||
+         !before(a_begin, static_cast<const void*>(b + b_count));
 }
 
-// GM as the plain limb arrays use it: never negative, never above the largest supported length
-// (the arrays themselves belong to the caller and hold at least GM limbs).
-inline int plain_length(const char* function) {
-  CJD_EXPECT_PLAIN_LENGTH(function);
-  static_cast<void>(function);
-  return GM < 0 ? 0 : (GM > kMaxPlainWorkingLength ? kMaxPlainWorkingLength : GM);
-}
+// ---- Stored counts ------------------------------------------------------------------------------
 
-// A stored limb count clamped into 0 .. n, for indexing: the operations trust the stored counts,
-// but a count that a shift has pushed outside the working length must not address outside it.
+// A stored limb count clamped into 0 .. n (n >= 0), for indexing: the operations trust the stored
+// counts, but a count that a shift has pushed outside the working length must not address outside
+// it. Any count is taken, negative or beyond n.
 inline int clamp_count(std::int32_t count, int n) {
+  CJD_KERNEL_ASSERT(n >= 0);
   return count < 0 ? 0 : (count > n ? n : static_cast<int>(count));
 }
 
 // Narrows a field computed in 64 bits from stored fields back to 32 bits, wrapping like 32-bit
-// arithmetic. Fields derived from the counts of valid records never come near the limit.
+// arithmetic; any v. Fields derived from the counts of valid records never come near the limit.
 inline std::int32_t wrap32(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
 // ---- Digits -----------------------------------------------------------------------------------
 
-// Decimal digits of |v|, counted by dividing by 10 with truncation; 0 for 0.
+// Decimal digits of |v|, counted by dividing by 10 with truncation; 0 for 0. Any v, INT64_MIN
+// included: only a value of at most four digits is negated.
 inline int digit_count(std::int64_t v) {
   // A normalised limb has at most four digits: counted by comparisons, without dividing.
   if (v > -kBase && v < kBase) {
@@ -66,12 +78,16 @@ inline int digit_count(std::int64_t v) {
 }
 
 // Decimal digits of a limb string with lew limbs in use and the given top limb:
-// 4 * (lew - 1) + the digits of the top limb, which is -4 for the value zero.
+// 4 * (lew - 1) + the digits of the top limb, which is -4 for the value zero. top is the limb at
+// lew - 1 (a zero top counts no digits; the callers pass 0 when lew is 0). lew >= 0, and few
+// enough limbs that their 4 * lew digits fit 32 bits.
 inline std::int32_t digit_string_length(int lew, std::int64_t top) {
+  CJD_KERNEL_ASSERT(lew >= 0 && lew <= INT32_MAX / 4);
   return lew > 0 ? 4 * (lew - 1) + digit_count(top) : -4;
 }
 
-// Trailing zero decimal digits of a limb, at most four (only 0 has four).
+// Trailing zero decimal digits of a limb, at most four (only 0 has four). Any v: a limb of more
+// than four digits counts at most four too.
 inline int trailing_zero_digits(std::int32_t v) {
   int b = 0;
   for (; v % 10 == 0 && b < kLimbDigits; v /= 10) ++b;
@@ -81,16 +97,20 @@ inline int trailing_zero_digits(std::int32_t v) {
 // ---- Limbs in use -----------------------------------------------------------------------------
 
 // Limbs in use among l[0] .. l[n-1]: index of the highest non-zero limb plus one, 0 when none.
+// Reads l[0] .. l[n-1] from the top down, writes nothing. n >= 0.
 template <class Limb>
 inline int limbs_in_use(const Limb* l, int n) {
+  CJD_KERNEL_ASSERT(n >= 0);
   int i = n - 1;
   while (i >= 0 && l[i] == 0) --i;
   return i + 1;
 }
 
 // The same for 32-bit limbs, four at a time from the top with SSE2 (part of every x86-64): the
-// plain arrays are scanned from GM - 1 down over every unused limb.
+// plain arrays are scanned from GM - 1 down over every unused limb. Same contract: n >= 0, l[0] ..
+// l[n-1] read (each vector lies within them), nothing written.
 inline int limbs_in_use(const std::int32_t* l, int n) {
+  CJD_KERNEL_ASSERT(n >= 0);
   int i = n;
 #ifdef __SSE2__
   for (; i >= 4; i -= 4) {
@@ -104,8 +124,10 @@ inline int limbs_in_use(const std::int32_t* l, int n) {
   return i;
 }
 
-// Index of the lowest non-zero limb among l[0] .. l[n-1], n when none.
+// Index of the lowest non-zero limb among l[0] .. l[n-1], n when none. Reads from the bottom up,
+// writes nothing. n >= 0.
 inline int lowest_limb_in_use(const std::int32_t* l, int n) {
+  CJD_KERNEL_ASSERT(n >= 0);
   int i = 0;
   while (i < n && l[i] == 0) ++i;
   return i;
@@ -113,8 +135,9 @@ inline int lowest_limb_in_use(const std::int32_t* l, int n) {
 
 // True when some limb of l[0] .. l[len-1] has more than four digits. |v| <= 9999 exactly when
 // v + 9999, wrapped to unsigned, is at most 2 * 9999; the loop has no early exit so that it runs
-// branch-free over whole vectors.
+// branch-free over whole vectors. Reads every limb of l[0] .. l[len-1], any value; len >= 0.
 inline bool any_wide_limb(const std::int32_t* l, int len) {
+  CJD_KERNEL_ASSERT(len >= 0);
   constexpr std::uint32_t kMaxLimb = kBase - 1;
   std::uint32_t wide = 0;
   for (int i = 0; i < len; ++i)
@@ -122,83 +145,14 @@ inline bool any_wide_limb(const std::int32_t* l, int len) {
   return wide != 0;
 }
 
-// ---- Words of four limbs ----------------------------------------------------------------------
-
-// Four limbs make one base-10^16 word, below 2^54: the products of two such words take one
-// 64 x 64 -> 128-bit multiplication.
-constexpr std::uint64_t kQuadBase = std::uint64_t{kBase} * kBase * kBase * kBase;
-constexpr int kLimbsPerQuad = 4;
-constexpr int kMaxQuads = (kRecordLimbs + kLimbsPerQuad - 1) / kLimbsPerQuad;
-
-// Checks and packs in one pass: the magnitudes of l[0] .. l[len-1] as base-10^16 words
-// w[0] .. w[(len + 3) / 4 - 1], least significant first, when every limb has at most four digits
-// and none has the sign opposite to `negative` (zeros fit either). Returns false otherwise, w then
-// holding words of no use. Each limb is read once, its magnitude taken in wrapping 32-bit
-// arithmetic (so that even INT32_MIN is harmless) and compared once: a limb of the wrong sign
-// becomes a magnitude of 2^31 or more, one of more than four digits stays above 9999. No early
-// exit: valid factors, the common case, are read straight through. With SSE2 (every x86-64) eight
-// limbs go at once (then four): narrowed to 16 bits (where every valid one fits), checked there,
-// and paired as m0 + 10^4 m1 by one multiply-add, two such pairs then joined in 64-bit lanes; the
-// last limbs of a partial word, and every limb elsewhere, take the scalar loop.
-inline bool pack_magnitude_quads(const std::int32_t* l, int len, bool negative, std::uint64_t* w) {
-  constexpr std::uint32_t kMaxLimb = kBase - 1;
-  const std::uint32_t flip = negative ? ~std::uint32_t{0} : 0;  // (v ^ flip) - flip is -v
-  std::uint32_t wide = 0;
-  int i = 0;
-#if defined(__SSE2__)
-  {
-    // Eight limbs narrowed to 16 bits with saturation (a limb outside 16 bits becomes one of
-    // -32768, 32767, whose magnitudes are no limb's), their magnitudes taken in wrapping 16-bit
-    // arithmetic and checked as unsigned: m > 9999 as a signed comparison of both sides with the
-    // top bit flipped.
-    const __m128i flips = _mm_set1_epi16(static_cast<short>(flip));
-    const __m128i top_bit = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i limit = _mm_set1_epi16(static_cast<short>(kMaxLimb ^ 0x8000u));
-    const __m128i weights = _mm_set_epi16(kBase, 1, kBase, 1, kBase, 1, kBase, 1);
-    const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
-    const __m128i pair_base = _mm_set1_epi32(kBase * kBase);
-    __m128i wide8 = _mm_setzero_si128();
-    // The magnitudes' pairs m0 + 10^4 m1, .. (each below 10^8 < 2^31) joined into two words.
-    const auto pack8 = [&](__m128i a, __m128i b) {
-      const __m128i m = _mm_sub_epi16(_mm_xor_si128(_mm_packs_epi32(a, b), flips), flips);
-      wide8 = _mm_or_si128(wide8, _mm_cmpgt_epi16(_mm_xor_si128(m, top_bit), limit));
-      const __m128i pairs = _mm_madd_epi16(m, weights);
-      return _mm_add_epi64(_mm_and_si128(pairs, low_halves),
-                           _mm_mul_epu32(_mm_srli_epi64(pairs, 32), pair_base));
-    };
-    for (; i + 2 * kLimbsPerQuad <= len; i += 2 * kLimbsPerQuad) {
-      const __m128i words =
-          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i + kLimbsPerQuad)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
-    }
-    if (i + kLimbsPerQuad <= len) {  // one more word: its four limbs beside four zeros
-      const __m128i words =
-          pack8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + i)), _mm_setzero_si128());
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + i / kLimbsPerQuad), words);
-      i += kLimbsPerQuad;
-    }
-    wide = static_cast<std::uint32_t>(_mm_movemask_epi8(wide8));
-  }
-#endif
-  for (; i < len; i += kLimbsPerQuad) {
-    std::uint64_t word = 0;
-    for (int j = (i + kLimbsPerQuad < len ? i + kLimbsPerQuad : len) - 1; j >= i; --j) {
-      const std::uint32_t m = (static_cast<std::uint32_t>(l[j]) ^ flip) - flip;
-      wide |= static_cast<std::uint32_t>(m > kMaxLimb);
-      word = word * kBase + m;
-    }
-    w[i / kLimbsPerQuad] = word;
-  }
-  return wide == 0;
-}
-
 // ---- Comparing limb strings ---------------------------------------------------------------------
 
 // The highest index k in 0 .. count-1 with a[k] != b[k], or -1 when the ranges are equal: where
 // two limb strings read from the top first differ. Four limbs are compared at once with SSE2 (part
-// of every x86-64), the rest one at a time.
+// of every x86-64), the rest one at a time. Reads a[0] .. a[count-1] and b[0] .. b[count-1] only
+// (each vector lies within them), from the top down; writes nothing, so a may be b. count >= 0.
 inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int count) {
+  CJD_KERNEL_ASSERT(count >= 0);
   int k = count;
 #if defined(__SSE2__) && defined(__GNUC__)
   // Eight limbs per step while they last: two comparisons, one mask.
@@ -218,7 +172,7 @@ inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int co
     if (equal != 0xFFFFu) {
       // Four mask bits per limb: the highest clear bit names the highest differing limb.
       const unsigned differ = ~equal & 0xFFFFu;
-      return k - 4 + (31 - __builtin_clz(differ)) / 4;
+      return k - 4 + (31 - leading_zeros(differ)) / 4;
     }
   }
 #endif
@@ -234,9 +188,13 @@ inline int highest_mismatch(const std::int32_t* a, const std::int32_t* b, int co
 // keeps its remainder (truncating, with the dividend's sign) and passes the quotient up into the
 // next limb; l[to] receives the last carry and is not reduced. Limbs of one sign stay of that
 // sign, each below the base in magnitude. The base is a constant, so that the divisions become
-// multiplications.
+// multiplications. Reads and writes l[from] .. l[to], so l holds limbs there (from may be negative
+// where l points inside an array); the limbs must not overflow Limb once their carries arrive.
+// from <= to, or the empty pass to = from - 1, which reads and writes nothing: a working length of
+// 0 carries over its n - 1 = -1 limbs (the plain short division at GM 0).
 template <std::int64_t Base = kBase, class Limb>
 inline void carry_pass(Limb* l, int from, int to) {
+  CJD_KERNEL_ASSERT(from <= to + 1);
   constexpr Limb base = static_cast<Limb>(Base);
   for (int i = from; i < to; ++i) {
     l[i + 1] += l[i] / base;
@@ -246,15 +204,20 @@ inline void carry_pass(Limb* l, int from, int to) {
 
 // ---- Whole ranges -----------------------------------------------------------------------------
 
-// Sets l[from] .. l[to-1] to 0.
+// Sets l[from] .. l[to-1] to 0 and touches nothing else. from <= to (from == to clears nothing);
+// from may be negative where l points inside an array (the division clears below its magnitudes'
+// first limb).
 template <class Limb>
 inline void clear_limbs(Limb* l, int from, int to) {
+  CJD_KERNEL_ASSERT(from <= to);
   for (int i = from; i < to; ++i) l[i] = 0;
 }
 
 // Negates l[from] .. l[to-1]. Computed in unsigned arithmetic so that even a limb of INT32_MIN in a
-// record a caller wrote by hand wraps instead of overflowing.
+// record a caller wrote by hand wraps instead of overflowing. Reads and writes l[from] .. l[to-1]
+// only; from <= to.
 inline void negate_limbs(std::int32_t* l, int from, int to) {
+  CJD_KERNEL_ASSERT(from <= to);
   for (int i = from; i < to; ++i)
     l[i] = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(l[i]));
 }
@@ -262,9 +225,12 @@ inline void negate_limbs(std::int32_t* l, int from, int to) {
 // Keeps the top n of the used limbs t[0] .. t[used-1]: out[0] .. out[n-1] receive
 // t[drop] .. t[used-1] and zeros above, drop = max(used - n, 0) limbs at the bottom being cut off
 // (a truncation toward zero of a value with limbs of one sign). Returns drop. The values kept
-// must fit 32 bits; out may be t only when t holds 32-bit limbs.
+// must fit 32 bits. Reads t[0] .. t[used-1], writes exactly out[0] .. out[n-1] (never out[n]),
+// in one ascending pass: out may be t itself when t holds 32-bit limbs, and must otherwise lie
+// apart from it. used >= 0, n >= 0.
 template <class Limb>
 inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
+  CJD_KERNEL_ASSERT(used >= 0 && n >= 0 && same_or_apart(t, used, out, n));
   const int drop = used > n ? used - n : 0;
   const int kept = used - drop;
   for (int i = 0; i < kept; ++i) out[i] = static_cast<std::int32_t>(t[i + drop]);
@@ -273,51 +239,18 @@ inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
 }
 
 // dst[0] .. dst[n-1] := src[0] .. src[n-1] moved by shift whole limbs (towards the top for a
-// positive shift); limbs pushed past either end are lost and vacated ones become 0. src may be
-// dst: every limb is read before the one it lands on is written.
+// positive shift); limbs pushed past either end are lost and vacated ones become 0. Any shift: one
+// of n limbs or more either way clears dst (lewmove passes its caller's shift as it is). Reads
+// src[0] .. src[n-1], writes dst[0] .. dst[n-1]. src may be dst: every limb is read before the one
+// it lands on is written; a part of the same array moved by some limbs it may not be. n >= 0.
 inline void shift_limbs(const std::int32_t* src, int shift, int n, std::int32_t* dst) {
+  CJD_KERNEL_ASSERT(n >= 0 && same_or_apart(src, n, dst, n));
   shift = shift > n ? n : (shift < -n ? -n : shift);
   if (shift >= 0) {
     for (int i = n - 1; i >= 0; --i) dst[i] = i - shift >= 0 ? src[i - shift] : 0;
   } else {
     for (int i = 0; i < n; ++i) dst[i] = i - shift < n ? src[i - shift] : 0;
   }
-}
-
-// ---- Alignment for operations that need the exact value ----------------------------------------
-
-// True when the lowest digit of e, read from its top stored limb and mi alone, lies on a limb
-// boundary. On the contract the lowest digit of e has the exponent mi + 1 - a - 4 * (lew - 1),
-// a the digit count of the top limb, so e is aligned exactly when a = mi + 1 modulo 4: the top
-// limb's magnitude lies in the one digit range that residue names (1000..9999 for 0, 1..9 for 1,
-// 10..99 for 2, 100..999 for 3). Residues mod 4 survive 32-bit wrapping. A zero top limb, one of
-// more than four digits, or a count outside 1 .. n answers false and takes the full path.
-inline bool aligned_by_top_limb(const CJD* e, int n) {
-  static constexpr std::uint32_t kLowest[4] = {1000, 1, 10, 100};
-  static constexpr std::uint32_t kSpan[4] = {8999, 8, 89, 899};
-  const std::uint32_t top_index = static_cast<std::uint32_t>(e->lew) - 1u;
-  if (top_index >= static_cast<std::uint32_t>(n)) return false;
-  const std::int32_t top = e->l[top_index];
-  const std::uint32_t magnitude =
-      top < 0 ? 0u - static_cast<std::uint32_t>(top) : static_cast<std::uint32_t>(top);
-  const std::uint32_t residue = (static_cast<std::uint32_t>(e->mi) + 1u) & 3u;
-  return magnitude - kLowest[residue] <= kSpan[residue];
-}
-
-// The full alignment behind align_operand: trusts nothing but the limbs below n (limbs of more
-// than four digits are carried, the limbs in use counted afresh). Same contract and result as
-// align_operand.
-const CJD* align_exactly(CJD* e, int n, CJD* scratch);
-
-// Aligns e for an operation that needs its exact value, e within the operations' contract (limbs
-// of at most four digits and one sign, lew the limbs in use). When the aligned form fits the
-// working length n, e is aligned in place (as zhengli does) and returned. A full-length record
-// whose point is not on a limb boundary needs n + 1 limbs: e is then left exactly as it was, and
-// its aligned form goes to scratch, which is returned. Either way the returned record's lew counts
-// the limbs of the aligned form (at most n + 1) and its le10 their digits. A record already
-// aligned (the common case for every operand seen twice) is recognised in O(1), inline.
-inline const CJD* align_operand(CJD* e, int n, CJD* scratch) {
-  return aligned_by_top_limb(e, n) ? e : align_exactly(e, n, scratch);
 }
 
 }  // namespace cjd::detail

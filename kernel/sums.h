@@ -24,8 +24,10 @@
 #define CJD_KERNEL_SUMS_H
 
 #include <cstdint>
+#include <functional>
 
 #include <cjd/base.h>
+#include "kernel/contract.h"
 
 // The grid never overlaps the operands; saying so lets the compiler vectorise the placing loops.
 #if defined(__GNUC__)
@@ -36,13 +38,25 @@
 
 namespace cjd::detail {
 
+// Limbs of one group: the vector kernels work through the grid sixteen limbs at a time, one
+// AVX-512 vector or four SSE2 vectors, whose comparison results pack into one 16-bit mask.
+constexpr int kSumGroupLimbs = 16;
+
 // Limbs of a sum's grid: two operands of at most GM + 1 limbs, at most GM + 1 apart, two limbs of
-// headroom; rounded up to whole groups of sixteen limbs, which the vector kernels read and write
-// through.
-constexpr int kSumGridLimbs = (3 * kRecordLimbs + 2 + 15) / 16 * 16;
+// headroom; rounded up to whole groups, which the vector kernels read and write through.
+constexpr int kSumGridLimbs =
+    (3 * kRecordLimbs + 2 + kSumGroupLimbs - 1) / kSumGroupLimbs * kSumGroupLimbs;
+
+// Limbs kept free above the operands at the top of every grid: they hold any carry of the sum
+// (|sum| < 2 * 10000^hi for operands below position hi).
+constexpr int kSumHeadroomLimbs = 2;
+
+// The largest magnitude of an operand's limb: four digits.
+constexpr std::int32_t kMaxLimbMagnitude = kBase - 1;
 
 // One operand on the grid: its limbs l[0] .. l[len-1] (one sign, at most four digits each) land
-// at positions offset .. offset + len - 1, negated when `negate`. len 0 leaves it out.
+// at positions offset .. offset + len - 1, negated when `negate`. len 0 leaves it out. Only
+// l[0] .. l[len-1] are read.
 struct GridOperand {
   const std::int32_t* l;
   int len;
@@ -50,16 +64,75 @@ struct GridOperand {
   bool negate;
 };
 
+// ---- The kernels' preconditions, for CJD_KERNEL_ASSERT -----------------------------------------
+
+// The operand lies on the grid t[0] .. t[width-1] below its headroom (or is left out), and its
+// limbs do not overlap the kSumGridLimbs-limb array at t.
+inline bool fits_grid(const GridOperand& o, int width, const std::int32_t* t) {
+  if (o.len == 0) return true;
+  if (o.len < 0 || o.offset < 0 ||
+      std::int64_t{o.offset} + o.len > std::int64_t{width} - kSumHeadroomLimbs) {
+    return false;
+  }
+  const std::less<const std::int32_t*> before;
+  return !before(o.l, t + kSumGridLimbs) || !before(t, o.l + o.len);
+}
+
+// The operand's limbs have at most four digits and one sign.
+inline bool limbs_of_one_sign(const GridOperand& o) {
+  bool positive = false, negative = false;
+  for (int i = 0; i < o.len; ++i) {
+    if (o.l[i] > kMaxLimbMagnitude || o.l[i] < -kMaxLimbMagnitude) return false;
+    positive = positive || o.l[i] > 0;
+    negative = negative || o.l[i] < 0;
+  }
+  return !(positive && negative);
+}
+
+// Whether contributions of both signs meet on the grid: the operands' non-zero limbs (negated
+// when the operand says so) and the sticky limb. Operands within limbs_of_one_sign.
+inline bool contributions_of_both_signs(const GridOperand& a, const GridOperand& b,
+                                        std::int32_t sticky) {
+  bool positive = sticky > 0, negative = sticky < 0;
+  for (const GridOperand* o : {&a, &b}) {
+    for (int i = 0; i < o->len; ++i) {
+      if (o->l[i] == 0) continue;
+      const bool limb_negative = (o->l[i] < 0) != o->negate;
+      positive = positive || !limb_negative;
+      negative = negative || limb_negative;
+    }
+  }
+  return positive && negative;
+}
+
+// The preconditions every sum kernel below states, checked where it is written (a failure names
+// that kernel): a width within the grid array, with room for the headroom; operands on the grid
+// below it, apart from t, with limbs of at most four digits and one sign; a sticky limb of -1, 0
+// or 1 standing for an operand that lies wholly below the other, so with at most one operand, and
+// below it. The kernels that take opposite_signs check it as well.
+#define CJD_EXPECT_SUM_GRID(a, b, sticky, width, t)                                                \
+  do {                                                                                             \
+    CJD_KERNEL_ASSERT((width) >= ::cjd::detail::kSumHeadroomLimbs &&                               \
+                      (width) <= ::cjd::detail::kSumGridLimbs);                                    \
+    CJD_KERNEL_ASSERT(::cjd::detail::fits_grid((a), (width), (t)) &&                               \
+                      ::cjd::detail::fits_grid((b), (width), (t)));                                \
+    CJD_KERNEL_ASSERT(::cjd::detail::limbs_of_one_sign(a) && ::cjd::detail::limbs_of_one_sign(b)); \
+    CJD_KERNEL_ASSERT((sticky) >= -1 && (sticky) <= 1);                                            \
+    CJD_KERNEL_ASSERT((sticky) == 0 ||                                                             \
+                      (((a).len == 0 || (b).len == 0) && ((a).len == 0 || (a).offset >= 1) &&      \
+                       ((b).len == 0 || (b).offset >= 1)));                                        \
+  } while (false)
+
 // The sum of a and b (and of `sticky`, a value of -1, 0 or 1 at position 0, where neither operand
-// lies) on the grid t[0] .. t[width-1] of a kSumGridLimbs-limb array: afterwards t holds the limbs
-// of the sum, every one of them of its sign and at most four digits, and *used the limbs in use
-// (the highest non-zero limb's index + 1, 0 for zero); limbs from width up to the next multiple
-// of sixteen may have been written. Returns whether the sum is negative. The operands' limb arrays
-// are read in whole groups of four from l[0] up to len (a record's 100 limbs are). The operands
-// must fit the grid with the two top limbs free (offset + len <= width - 2 <= kSumGridLimbs - 2),
-// not overlap t, and have contributions of opposite signs exactly when opposite_signs says so (a
-// sticky limb counts as a contribution). Runs the kernel path in use (kernel/dispatch.h); every
-// path gives the same limbs.
+// lies: it stands for an operand wholly below the other, which is then the only one) on the grid
+// t[0] .. t[width-1] of a kSumGridLimbs-limb array: afterwards t holds the limbs of the sum, every
+// one of them of its sign and at most four digits, and *used the limbs in use (the highest non-zero
+// limb's index + 1, 0 for zero); limbs from width up to the next multiple of kSumGroupLimbs may
+// have been written. Returns whether the sum is negative. The operands must fit the grid with the
+// headroom free (offset + len <= width - kSumHeadroomLimbs, width <= kSumGridLimbs), not overlap
+// t, and have contributions of opposite signs exactly when opposite_signs says so (a sticky limb
+// counts as a contribution; CJD_EXPECT_SUM_GRID above). Runs the kernel path in use
+// (kernel/dispatch.h); every path gives the same limbs.
 bool sum_on_grid_vectors(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
                          bool opposite_signs, int width, std::int32_t* t, int* used);
 
@@ -67,6 +140,7 @@ bool sum_on_grid_vectors(const GridOperand& a, const GridOperand& b, std::int32_
 // limbs when Negative) and written back with the sum's sign.
 template <bool Negative>
 inline void serial_carry_pass(std::int32_t* t, int end) {
+  CJD_KERNEL_ASSERT(end >= 0 && end <= kSumGridLimbs);
   std::int32_t carry = 0;
   for (int i = 0; i < end; ++i) {
     const std::uint32_t limb = static_cast<std::uint32_t>(t[i]);
@@ -84,9 +158,12 @@ inline void serial_carry_pass(std::int32_t* t, int end) {
 // magnitude, so that a negative sum needs no second pass. The magnitude's limbs lie in
 // -9999 .. 19998, so with a carry of -1 .. 1 every value met lies in -10000 .. 19999 and passes
 // one of -1, 0, 1 up; nothing carries past the limb above the top non-zero one. Limb arithmetic
-// wraps, so that operands outside the contract give a wrong sum but never overflow.
+// wraps, so that operands outside the contract give a wrong sum but never overflow. The contract
+// is sum_on_grid_vectors', less opposite_signs, which this form does not need; t[0] ..
+// t[width-1] are written.
 inline bool sum_on_grid_serial(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
                                int width, std::int32_t* CJD_SUMS_RESTRICT t, int* used) {
+  CJD_EXPECT_SUM_GRID(a, b, sticky, width, t);
   for (int i = 0; i < width; ++i) t[i] = 0;
   const std::uint32_t flip_a = a.negate ? ~0u : 0u;  // (v ^ flip) - flip negates when flip is set
   for (int i = 0; i < a.len; ++i)
@@ -117,8 +194,11 @@ inline bool sum_on_grid_serial(const GridOperand& a, const GridOperand& b, std::
 // Below this width the serial form is the faster one on every path.
 constexpr int kSerialSumWidth = 16;
 
+// sum_on_grid_vectors, or its serial form where that is the faster one; same contract.
 inline bool sum_on_grid(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
                         bool opposite_signs, int width, std::int32_t* t, int* used) {
+  CJD_EXPECT_SUM_GRID(a, b, sticky, width, t);
+  CJD_KERNEL_ASSERT(opposite_signs == contributions_of_both_signs(a, b, sticky));
   if (width <= kSerialSumWidth) return sum_on_grid_serial(a, b, sticky, width, t, used);
   return sum_on_grid_vectors(a, b, sticky, opposite_signs, width, t, used);
 }

@@ -4,6 +4,8 @@
 #include <cjd/cjd.h>
 #include "kernel/limbs.h"
 #include "kernel/sums.h"
+#include "number/contract.h"
+#include "number/operands.h"
 #include "number/range.h"
 
 using namespace cjd;
@@ -12,12 +14,78 @@ using namespace cjd::detail;
 namespace {
 
 // Fraction-limb count of an aligned record with len limbs: the stored limbs below the limb that
-// holds the units digit, len - floor((mi + 4) / 4); negative when the lowest limb lies above the
-// units limb.
+// holds the units digit, len - floor((mi + 4) / 4) (the units limb holds the digits of exponents
+// 0 .. 3); negative when the lowest limb lies above the units limb.
 std::int64_t fraction_limbs(const CJD* e, int len) {
-  const std::int64_t q = std::int64_t{e->mi} + 4;
-  const std::int64_t floor_q4 = q >= 0 ? q / 4 : -((-q + 3) / 4);
-  return len - floor_q4;
+  const std::int64_t q = std::int64_t{e->mi} + kLimbDigits;
+  const std::int64_t floor_q = q >= 0 ? q / kLimbDigits : -((-q + kLimbDigits - 1) / kLimbDigits);
+  return len - floor_q;
+}
+
+// Where the two aligned operands x (len1 limbs, fraction-limb count ca) and y (len2, cb; its
+// contribution negated when subtracting) lie on the sum's grid, at the working length n. A limb at
+// position k has the weight 10000^k; each operand's limbs start at its offset from the lowest
+// position in use, -1 leaving an operand out. The units limbs line up.
+struct GridLayout {
+  int off1 = -1, off2 = -1;
+  std::int64_t p = 0;  // the fraction-limb count of position 0
+  // Whether two contributions of opposite signs meet on the grid (kernel/sums.h).
+  bool opposite = false;
+  // An operand wholly below every limb the result can keep only decides whether the exact sum
+  // lies a little above or below the other: a unit limb of its sign just below those limbs, at
+  // offset 0, gives the same truncated sum.
+  std::int32_t sticky = 0;
+};
+
+GridLayout lay_out_on_grid(const CJD* x, int len1, std::int64_t ca, const CJD* y, int len2,
+                           std::int64_t cb, bool subtract, int n) {
+  GridLayout at;
+  // The signs of the two contributions: a valid aligned operand has the sign of its top limb.
+  const bool negative1 = len1 > 0 && x->l[len1 - 1] < 0;
+  const bool negative2 = len2 > 0 && (y->l[len2 - 1] < 0) != subtract;
+  if (len1 == 0 || len2 == 0) {
+    // A zero leaves the other operand's limbs where they are (the division relies on this).
+    at.p = len1 == 0 && len2 == 0 ? std::max(ca, cb) : (len1 == 0 ? cb : ca);
+    if (len1 > 0) at.off1 = 0;
+    if (len2 > 0) at.off2 = 0;
+    return at;
+  }
+  const std::int64_t top1 = len1 - 1 - ca, top2 = len2 - 1 - cb;
+  // The sum's top limb is at most one below the larger operand's, so the kept limbs never reach
+  // below position top - n; the other operand is replaced when it lies below top - n - 1.
+  if (top2 < top1 - n - 1 || top1 < top2 - n - 1) {
+    const bool first = top1 > top2;
+    const std::int64_t top = first ? top1 : top2;
+    const std::int64_t c = first ? ca : cb;
+    at.p = -(top - n - 1);
+    // The kept operand lands at offset n + 2 - its length >= 1, above the sticky limb.
+    (first ? at.off1 : at.off2) = static_cast<int>(at.p - c);
+    // The sign of the replaced operand's contribution comes from its limbs, as the sum's does.
+    const bool below_negative = first ? negative2 : negative1;
+    at.sticky = below_negative ? -1 : 1;
+    at.opposite = below_negative != (first ? negative1 : negative2);
+  } else {
+    // Tops at most n + 1 apart and at most n + 1 limbs each keep both offsets below 2n + 3.
+    at.p = std::max(ca, cb);
+    at.off1 = static_cast<int>(at.p - ca);
+    at.off2 = static_cast<int>(at.p - cb);
+    at.opposite = negative1 != negative2;
+  }
+  return at;
+}
+
+// The sum's record from its grid: the limbs t[0] .. t[used-1] (every one of the sum's sign, at
+// most four digits), the lowest of fraction-limb count p. Longer than the working length n: the
+// top n limbs, truncated toward zero.
+void record_from_grid(const std::int32_t* t, int used, bool negative, std::int64_t p, int n,
+                      CJD* a3) {
+  const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
+  p -= drop;
+  a3->f_ = negative ? 1 : 0;
+  a3->lew = used - drop;
+  a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
+  // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
+  set_result_exponent(a3, std::int64_t{a3->le10} - kLimbDigits * p - 1, n);
 }
 
 // The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2), the exact sum of the
@@ -37,71 +105,23 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   const CJD* y = aa2 == a1 ? x : cjd::detail::align_operand(aa2, n, &copy2);
   const int len1 = clamp_count(x->lew, n + 1);
   const int len2 = clamp_count(y->lew, n + 1);
-  const std::int64_t ca = fraction_limbs(x, len1);
-  const std::int64_t cb = fraction_limbs(y, len2);
+  const GridLayout at = lay_out_on_grid(x, len1, fraction_limbs(x, len1), y, len2,
+                                        fraction_limbs(y, len2), subtract, n);
 
-  // Grid positions: a limb at position k has the weight 10000^k. Each operand's limbs start at
-  // its offset from the lowest position in use; -1 leaves an operand out.
-  int off1 = -1, off2 = -1;
-  std::int64_t p;
-  // The signs of the two contributions: a valid aligned operand has the sign of its top limb.
-  const bool negative1 = len1 > 0 && x->l[len1 - 1] < 0;
-  const bool negative2 = len2 > 0 && (y->l[len2 - 1] < 0) != subtract;
-  // Whether two contributions of opposite signs meet on the grid (kernel/sums.h).
-  bool opposite = false;
-  // An operand wholly below every limb the result can keep only decides whether the exact sum
-  // lies a little above or below the other: a unit limb of its sign just below those limbs, at
-  // offset 0, gives the same truncated sum.
-  std::int32_t sticky = 0;
-  if (len1 == 0 || len2 == 0) {
-    // A zero leaves the other operand's limbs where they are (the division relies on this).
-    p = len1 == 0 && len2 == 0 ? std::max(ca, cb) : (len1 == 0 ? cb : ca);
-    if (len1 > 0) off1 = 0;
-    if (len2 > 0) off2 = 0;
-  } else {
-    const std::int64_t top1 = len1 - 1 - ca, top2 = len2 - 1 - cb;
-    // The sum's top limb is at most one below the larger operand's, so the kept limbs never reach
-    // below position top - n; the other operand is replaced when it lies below top - n - 1.
-    if (top2 < top1 - n - 1 || top1 < top2 - n - 1) {
-      const bool first = top1 > top2;
-      const std::int64_t top = first ? top1 : top2;
-      const std::int64_t c = first ? ca : cb;
-      p = -(top - n - 1);
-      // The kept operand lands at offset n + 2 - its length >= 1, above the sticky limb.
-      (first ? off1 : off2) = static_cast<int>(p - c);
-      // The sign of the replaced operand's contribution comes from its limbs, as the sum's does.
-      const bool below_negative = first ? negative2 : negative1;
-      sticky = below_negative ? -1 : 1;
-      opposite = below_negative != (first ? negative1 : negative2);
-    } else {
-      // Tops at most n + 1 apart and at most n + 1 limbs each keep both offsets below 2n + 3.
-      p = std::max(ca, cb);
-      off1 = static_cast<int>(p - ca);
-      off2 = static_cast<int>(p - cb);
-      opposite = negative1 != negative2;
-    }
-  }
-
-  // Two limbs above the operands hold any carry (|sum| < 2 * 10000^hi). Aligned operands have
+  // The headroom above the operands holds any carry (|sum| < 2 * 10000^hi). Aligned operands have
   // limbs of one sign with at most four digits, so every grid value stays within +-19998, and
   // within +-9999 when the contributions have opposite signs (kernel/sums.h).
-  const int hi = std::max(off1 < 0 ? 0 : off1 + len1, off2 < 0 ? 0 : off2 + len2);
-  const int width = hi + 2;
-  alignas(64) std::int32_t t[kSumGridLimbs];
-  const GridOperand first{x->l, off1 < 0 ? 0 : len1, off1 < 0 ? 0 : off1, false};
-  const GridOperand second{y->l, off2 < 0 ? 0 : len2, off2 < 0 ? 0 : off2, subtract};
+  const int hi = std::max(at.off1 < 0 ? 0 : at.off1 + len1, at.off2 < 0 ? 0 : at.off2 + len2);
+  const int width = hi + kSumHeadroomLimbs;
+  // Aligned to whole groups: the vector kernels store a group's limbs at once.
+  alignas(kSumGroupLimbs * sizeof(std::int32_t)) std::int32_t t[kSumGridLimbs];
+  const GridOperand first{x->l, at.off1 < 0 ? 0 : len1, at.off1 < 0 ? 0 : at.off1, false};
+  const GridOperand second{y->l, at.off2 < 0 ? 0 : len2, at.off2 < 0 ? 0 : at.off2, subtract};
   // Every limb of the sum's sign, at most four digits, without a carry chain.
   int used = 0;
-  const bool negative = cjd::detail::sum_on_grid(first, second, sticky, opposite, width, t, &used);
-
-  // Longer than the working length: the top GM limbs, truncated toward zero.
-  const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
-  p -= drop;
-  a3->f_ = negative ? 1 : 0;
-  a3->lew = used - drop;
-  a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
-  // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
-  set_result_exponent(a3, std::int64_t{a3->le10} - 4 * p - 1, n);
+  const bool negative =
+      cjd::detail::sum_on_grid(first, second, at.sticky, at.opposite, width, t, &used);
+  record_from_grid(t, used, negative, at.p, n, a3);
 }
 
 }  // namespace

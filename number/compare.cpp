@@ -1,6 +1,8 @@
 // The three-way comparison of two values.
 #include <cjd/cjd.h>
 #include "kernel/limbs.h"
+#include "number/contract.h"
+#include "number/operands.h"
 
 using namespace cjd;
 using namespace cjd::detail;

@@ -9,6 +9,7 @@
 #include <cjd/cjd.h>
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
+#include "number/operands.h"
 #include "number/reader.h"
 
 using cjd::ParseResult;
@@ -22,6 +23,11 @@ constexpr const char* kNoDigit = "expected a digit";
 // Exponent digits are read saturating at this magnitude: far beyond any accepted leading
 // exponent, and small enough that adding the digit count of any text in memory stays in 64 bits.
 constexpr std::int64_t kExponentCap = 1000000000000000;  // 10^15
+
+// to_string writes plain digits while the leading digit's exponent lies within these, and
+// scientific notation outside them: the thresholds of ECMAScript's Number-to-String conversion.
+constexpr std::int64_t kPlainLeadMin = -6;
+constexpr std::int64_t kPlainLeadMax = 20;
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -60,105 +66,175 @@ class StringSource : public cjd::CharSource {
   std::size_t pos_ = 0;
 };
 
-}  // namespace
+// ---- The phases of parse, in the order it runs them ---------------------------------------------
 
-ParseResult cjd::parse(std::string_view text, CJD* out) {
-  const std::size_t size = text.size();
-  if (size == 0) return refused(0, "empty input");
-  std::size_t i = 0;
-
-  // Phase 1: sign, integer digits, point, fraction digits. With no point the fraction is the
-  // empty range at the end of the integer digits.
+// The mantissa's parts as indices into the text: the integer digits int_begin .. int_end - 1,
+// the point, the fraction digits frac_begin .. frac_end - 1. With no point the fraction is the
+// empty range at the end of the integer digits.
+struct Mantissa {
   bool negative = false;
+  std::size_t int_begin = 0, int_end = 0;
+  bool point = false;
+  std::size_t frac_begin = 0, frac_end = 0;
+};
+
+// Sign and digits: [sign] digit* ['.' digit*] from the start of the text, which is not empty;
+// returns the index after them. Whether any digit was read is the caller's test.
+std::size_t read_mantissa(std::string_view text, Mantissa* m) {
+  const std::size_t size = text.size();
+  std::size_t i = 0;
   if (text[i] == '+' || text[i] == '-') {
-    negative = text[i] == '-';
+    m->negative = text[i] == '-';
     ++i;
   }
-  const std::size_t int_begin = i;
+  m->int_begin = i;
   while (i < size && is_digit(text[i])) ++i;
-  const std::size_t int_end = i;
-  const bool point = i < size && text[i] == '.';
-  if (point) ++i;
-  const std::size_t frac_begin = i;
+  m->int_end = i;
+  m->point = i < size && text[i] == '.';
+  if (m->point) ++i;
+  m->frac_begin = i;
   while (i < size && is_digit(text[i])) ++i;
-  const std::size_t frac_end = i;
-  if (int_end == int_begin && frac_end == frac_begin) return refused(i, kNoDigit);
+  m->frac_end = i;
+  return i;
+}
 
-  // Phase 2: the exponent, saturating (see kExponentCap).
-  std::int64_t exponent = 0;
-  if (i < size && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool exp_negative = false;
-    if (i < size && (text[i] == '+' || text[i] == '-')) {
-      exp_negative = text[i] == '-';
-      ++i;
+// The exponent: an optional ('e' | 'E') [sign] digit+ at text[*i], read saturating at
+// kExponentCap into *exponent (0 without one); *i moves past it. Returns false, *i at the
+// character that should have been a digit, when the marker has no digit after it.
+bool read_exponent(std::string_view text, std::size_t* i, std::int64_t* exponent) {
+  const std::size_t size = text.size();
+  std::size_t k = *i;
+  std::int64_t e = 0;
+  if (k < size && (text[k] == 'e' || text[k] == 'E')) {
+    ++k;
+    bool negative = false;
+    if (k < size && (text[k] == '+' || text[k] == '-')) {
+      negative = text[k] == '-';
+      ++k;
     }
-    if (i == size || !is_digit(text[i])) return refused(i, kNoDigit);
-    while (i < size && is_digit(text[i])) {
-      if (exponent < kExponentCap) exponent = exponent * 10 + (text[i] - '0');
-      ++i;
+    if (k == size || !is_digit(text[k])) {
+      *i = k;
+      return false;
     }
-    if (exp_negative) exponent = -exponent;
+    do {
+      if (e < kExponentCap) e = e * 10 + (text[k] - '0');
+      ++k;
+    } while (k < size && is_digit(text[k]));
+    if (negative) e = -e;
   }
-  if (i < size) return refused(i, "unexpected character");
+  *i = k;
+  *exponent = e;
+  return true;
+}
 
-  // Phase 3: the leading digit and its exponent. An integer digit at index k has the place
-  // int_end - 1 - k, a fraction digit the place frac_begin - 1 - k.
-  std::size_t first = int_begin;
-  while (first < int_end && text[first] == '0') ++first;
-  std::int64_t place;
-  if (first < int_end) {
-    place = static_cast<std::int64_t>(int_end - 1 - first);
-  } else {
-    first = frac_begin;
-    while (first < frac_end && text[first] == '0') ++first;
-    if (first == frac_end) {
-      CJD zero{};
-      fuzhi(&zero, std::int32_t{0});
-      *out = zero;
-      return accepted(size, false);
-    }
-    place = -static_cast<std::int64_t>(first - frac_begin) - 1;
+// The leading digit and its exponent: the index of the first non-zero digit in *first and its
+// place (the exponent of its digit before the text's exponent applies) in *place. An integer
+// digit at index k has the place int_end - 1 - k, a fraction digit the place frac_begin - 1 - k.
+// Returns false when every digit is zero.
+bool leading_digit(std::string_view text, const Mantissa& m, std::size_t* first,
+                   std::int64_t* place) {
+  std::size_t k = m.int_begin;
+  while (k < m.int_end && text[k] == '0') ++k;
+  if (k < m.int_end) {
+    *first = k;
+    *place = static_cast<std::int64_t>(m.int_end - 1 - k);
+    return true;
   }
-  const std::int64_t lead = place + exponent;
-  if (lead > cjd::kMaxExponent || lead < cjd::kMinExponent) {
-    return refused(size, "exponent out of range");
-  }
+  k = m.frac_begin;
+  while (k < m.frac_end && text[k] == '0') ++k;
+  if (k == m.frac_end) return false;
+  *first = k;
+  *place = -static_cast<std::int64_t>(k - m.frac_begin) - 1;
+  return true;
+}
 
-  // Phase 4: the first 4 * GM significant digits; any non-zero digit after them makes the result
-  // inexact. The point is skipped where it stands between the two digit ranges.
-  const int n = record_length("parse");
-  const int room = cjd::kLimbDigits * n;
-  char digits[cjd::kLimbDigits * cjd::kRecordLimbs];
+// The kept digits: the first `room` significant digits from the leading one, the point skipped
+// where it stands between the two digit ranges, then without trailing zeros. inexact tells
+// whether a non-zero digit beyond them was dropped.
+struct KeptDigits {
+  char digit[cjd::kLimbDigits * cjd::kRecordLimbs];
+  int len;
+  bool inexact;
+};
+
+void keep_digits(std::string_view text, const Mantissa& m, std::size_t first, int room,
+                 KeptDigits* kept) {
   int len = 0;
   bool inexact = false;
-  for (std::size_t k = first; k < frac_end; ++k) {
-    if (point && k == int_end) continue;
+  for (std::size_t k = first; k < m.frac_end; ++k) {
+    if (m.point && k == m.int_end) continue;
     if (len < room) {
-      digits[len++] = text[k];
+      kept->digit[len++] = text[k];
     } else if (text[k] != '0') {
       inexact = true;
       break;
     }
   }
-  while (digits[len - 1] == '0') --len;  // the first digit is not 0
+  while (kept->digit[len - 1] == '0') --len;  // the first digit is not 0
+  kept->len = len;
+  kept->inexact = inexact;
+}
 
-  // Phase 5: the record. Four digits from the right end to every limb, the rest to the top one.
+// The record: four digits from the right end of the kept digits to every limb, the rest to the
+// top one, with the sign and the leading digit's exponent.
+CJD record_of_digits(const KeptDigits& kept, bool negative, std::int64_t lead) {
   CJD r{};
+  const int len = kept.len;
   const int limbs = (len + cjd::kLimbDigits - 1) / cjd::kLimbDigits;
   for (int j = 0; j < limbs; ++j) {
     const int end = len - cjd::kLimbDigits * j;
     const int begin = end > cjd::kLimbDigits ? end - cjd::kLimbDigits : 0;
     std::int32_t v = 0;
-    for (int k = begin; k < end; ++k) v = v * 10 + (digits[k] - '0');
+    for (int k = begin; k < end; ++k) v = v * 10 + (kept.digit[k] - '0');
     r.l[j] = negative ? -v : v;
   }
   r.f_ = negative ? 1 : 0;
   r.mi = static_cast<std::int32_t>(lead);
   r.lew = zu_wlen(&r);
   r.le10 = zu_10len(&r);
-  *out = r;
-  return accepted(size, inexact);
+  return r;
+}
+
+}  // namespace
+
+// Ordinary decimal notation (<cjd/convert.h>):
+//
+//   number   := [sign] mantissa [exponent]
+//   mantissa := digit+ ['.' digit*] | '.' digit+
+//   exponent := ('e' | 'E') [sign] digit+
+//   sign     := '+' | '-'
+//
+// read in the phases above: sign and digits, the exponent, the leading digit and its exponent,
+// the kept digits, the record.
+ParseResult cjd::parse(std::string_view text, CJD* out) {
+  const std::size_t size = text.size();
+  if (size == 0) return refused(0, "empty input");
+
+  Mantissa m;
+  std::size_t i = read_mantissa(text, &m);
+  if (m.int_end == m.int_begin && m.frac_end == m.frac_begin) return refused(i, kNoDigit);
+  std::int64_t exponent = 0;
+  if (!read_exponent(text, &i, &exponent)) return refused(i, kNoDigit);
+  if (i < size) return refused(i, "unexpected character");
+
+  std::size_t first = 0;
+  std::int64_t place = 0;
+  if (!leading_digit(text, m, &first, &place)) {
+    CJD zero{};
+    fuzhi(&zero, std::int32_t{0});
+    *out = zero;
+    return accepted(size, false);
+  }
+  const std::int64_t lead = place + exponent;
+  if (lead > cjd::kMaxExponent || lead < cjd::kMinExponent) {
+    return refused(size, "exponent out of range");
+  }
+
+  // The first 4 * GM significant digits; any non-zero digit after them makes the result inexact.
+  KeptDigits kept;
+  keep_digits(text, m, first, cjd::kLimbDigits * record_length("parse"), &kept);
+  *out = record_of_digits(kept, m.negative, lead);
+  return accepted(size, kept.inexact);
 }
 
 ParseResult cjd::parse_groups(std::string_view text, CJD* out) {
@@ -201,7 +277,7 @@ std::string cjd::to_string(const CJD& e) {
   std::string s = e.l[top - 1] < 0 ? "-" : "";
   const std::int64_t lead = e.mi;
   const auto len = static_cast<std::int64_t>(digits.size());
-  if (lead < -6 || lead >= 21) {
+  if (lead < kPlainLeadMin || lead > kPlainLeadMax) {
     s += digits[0];
     if (len > 1) s.append(".").append(digits, 1, std::string::npos);
     s += lead < 0 ? "e-" : "e+";

@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "kernel/limbs.h"
+#include "kernel/words.h"
+#include "number/operands.h"
 #include "number/range.h"
 
 using cjd::detail::clamp_count;
@@ -88,11 +90,11 @@ const CJD* readable(const CJD& a, int n, CJD* spare) {
 // d the top limb's digit count, read from the top; a record stores count limbs, so count groups
 // hold its whole string.
 void groups_from_lead(const CJD& e, int count, std::int32_t* g) {
-  static constexpr std::int32_t kUp[] = {1, 1000, 100, 10, 1};  // 10^(4 - d) for d = 1 .. 4
   auto magnitude = [&](int i) { return e.l[i] < 0 ? -e.l[i] : e.l[i]; };
   const int d = digit_count(magnitude(count - 1));
-  const std::int32_t up = kUp[d];
-  const std::int32_t down = cjd::kBase / up;  // 10^d
+  // 10^(4 - d) and 10^d: d is 1 .. 4, the top limb of a valid record being non-zero.
+  const auto up = static_cast<std::int32_t>(detail::kTenPowers[kLimbDigits - d]);
+  const auto down = static_cast<std::int32_t>(detail::kTenPowers[d]);
   for (int k = 0; k < count; ++k) {
     const int i = count - 1 - k;
     const std::int32_t low = i > 0 ? magnitude(i - 1) : 0;

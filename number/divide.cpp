@@ -1,4 +1,5 @@
-// Long division of records.
+// Long division of records: the digit loop of xchu on binary words, between the images of the
+// operands (number/images.h) and the quotient's limbs.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +7,12 @@
 
 #include <cjd/cjd.h>
 #include "kernel/binary_words.h"
+#include "kernel/contract.h"
 #include "kernel/limbs.h"
+#include "kernel/words.h"
+#include "number/contract.h"
+#include "number/images.h"
+#include "number/operands.h"
 #include "number/range.h"
 
 using namespace cjd;
@@ -14,115 +20,54 @@ using namespace cjd::detail;
 
 namespace {
 
-// The shortest working length with room for the images.
-constexpr int kMinDivisionLength = 3;
-// Base-10^16 digits of an image: its limbs below GM-2, four to a digit.
-constexpr int kImageDigits = kRecordLimbs / 4;
+// ---- The thresholds of the digit loop (see xchu) -----------------------------------------------
 
-// Scales e so that its top limb holds four digits, then shifts it so that the top limb lands at
-// index GM-3 of image, made non-negative. The record e is only read.
-void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
-  const int lew = clamp_count(e->lew, n);
-  const int top_digits = lew > 0 ? digit_count(e->l[lew - 1]) : 0;
-  xxxx(e, fang(std::int32_t{10}, (4 - top_digits) % 4), scratch);
-  lewmove(scratch, n - lew - 2, image);
-  if (e->f_ == 1) minus(image);
-}
+// A block has at most the sixteen places of one decimal word: from place 1 on, a block of 16
+// places steps from one prefix of the divisor's image to the next, which gives its H and L without
+// dividing; and within 16 places the quantities of a block stay single words (13 * 10^16 < 2^62
+// below; the block's digits, moved up to their limb, below 10^19 < 2^64 in put_places).
+constexpr int kMaxBlockPlaces = kDecimalWordDigits;
+static_assert(kMaxBlockPlaces <= kMaxDivisorTenPower, "every block divides D by 10^k alone");
 
-// The image of e in base-10^16 digits, least significant first: its digit string with the top
-// limb scaled to four digits (times 10^s), placed with that limb at index GM-3, the limbs that
-// fall below index 0 dropped, so the first 4 * (GM - 2) digits of the string. Records outside the
-// contract take the limb operations above, which give what they always gave; for records within
-// it both agree. Returns the number of digits, 0 for the value zero.
-int image_digits(const CJD* e, int n, std::uint64_t* digits) {
-  // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
-  // limbs in use. The magnitudes are read once, without a branch per limb.
-  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
-  // The magnitudes stand at buffer[kRecordLimbs + i], with room for zeros on both sides.
-  std::uint32_t buffer[2 * kRecordLimbs + 4];
-  std::uint32_t* const magnitude = buffer + kRecordLimbs;
-  std::uint32_t bad = static_cast<std::uint32_t>(e->f_ != 0 && e->f_ != 1);
-  for (int i = 0; i < n; ++i) {
-    magnitude[i] = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
-    bad |= static_cast<std::uint32_t>(magnitude[i] > static_cast<std::uint32_t>(kBase - 1));
-  }
-  if (bad != 0 || e->lew != limbs_in_use(magnitude, n)) {
-    CJD image{}, scratch{};
-    build_image(e, n, &scratch, &image);
-    return digits_from_limbs(image.l, zu_wlen(&image), digits);
-  }
-  const int lew = e->lew;
-  if (lew == 0) return 0;
-  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
-  const int s = (4 - digit_count(e->l[lew - 1])) % 4;
-  const std::uint64_t scale = kScale[s];
-  // Image limb j holds record limb j - shift, scaled; four image limbs make one base-10^16 digit.
-  // The groups read the magnitudes from index -shift (at least 2 - n) up to lew + 2 (at most
-  // n + 2): the limbs from lew to n are 0 (lew is the limbs in use), the others are cleared here.
-  // When limbs fall below index 0, their scaled value adds the top s digits of the highest of
-  // them.
-  const int width = n - 2, shift = width - lew, count = (width + 3) / 4;
-  clear_limbs(magnitude, n, n + 4);
-  if (shift > 0) clear_limbs(magnitude, -shift, 0);
-  std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
-  constexpr std::uint64_t kTen16 = kTenPowers.p[16];
-  for (int g = 0; g < count; ++g) {
-    const std::uint32_t* q = magnitude + 4 * g - shift;
-    const std::uint64_t group =
-        ((std::uint64_t{q[3]} * kBase + q[2]) * kBase + q[1]) * kBase + q[0];
-    // group * scale = high * 10^16 + low with high < 1000: the carry chain from one digit to the
-    // next is an addition and a comparison, the divisions stay off it.
-    const std::uint64_t scaled = group * scale;  // below 10^19 < 2^64
-    const std::uint64_t high = scaled / kTen16, low = scaled - high * kTen16;
-    const std::uint64_t v = low + carry;  // below 10^16 + 1000
-    const bool over = v >= kTen16;
-    digits[g] = over ? v - kTen16 : v;
-    carry = high + (over ? 1 : 0);
-  }
-  return count;
-}
+// A place takes at most eleven reductions of the running multiple: R <= 10 D + 9 at every place,
+// so m = min(ceil(R / D), 11), and eleven leave the digit 0.
+constexpr std::uint64_t kMaxReductions = 11;
 
-// Writes the k digits of value (below 10^k) at the places t .. t+k-1 of a quotient of n limbs:
-// place t has the weight 10^(3 - t % 4) in limb n-2-t/4, so the last digit of the block stands
-// 4n-4-t-k places above the units of l[0]. The places of one block were 0 before.
-void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
-  const int above = 4 * n - 4 - t - k;
-  static constexpr std::uint64_t kShift[] = {1, 10, 100, 1000};
-  const std::uint64_t v = value * kShift[above % 4];  // below 10^19 < 2^64
-  // Five limbs from two halves below 10^8 and 10^11, so that no chain of divisions is long.
-  // (v may reach 2^63, so these are the compiler's own divisions by constants.)
-  constexpr std::uint64_t kTen4 = kTenPowers.p[4], kTen8 = kTenPowers.p[8];
-  const std::uint64_t high = v / kTen8, low = v - high * kTen8;
-  const std::uint64_t high_top = high / kTen4, low_top = low / kTen4;
-  const std::uint64_t high_top_top = high_top / kTen4;
-  const std::int32_t limbs[5] = {static_cast<std::int32_t>(low - low_top * kTen4),
-                                 static_cast<std::int32_t>(low_top),
-                                 static_cast<std::int32_t>(high - high_top * kTen4),
-                                 static_cast<std::int32_t>(high_top - high_top_top * kTen4),
-                                 static_cast<std::int32_t>(high_top_top)};
-  const int first = above / 4;
-  if (first + 5 <= n - 1) {
-    // Five separate additions: packing the limbs into vectors from the stack stalled on the
-    // stores just made.
-    std::int32_t* out = l + first;
-    out[0] += limbs[0];
-    out[1] += limbs[1];
-    out[2] += limbs[2];
-    out[3] += limbs[3];
-    out[4] += limbs[4];
-  } else {
-    for (int i = 0; first + i < n - 1; ++i) l[first + i] += limbs[i];
-  }
-}
+// A block of k places needs D_t >= 13 * 10^(2k) (see xchu). It is read off D's bit length b as
+// 2^(b-1) >= 13 * 10^(2k), that is b - 1 >= log2(13) + k log2(100), here in thousandths, both
+// logarithms rounded up so that the k read off never exceeds the one D allows.
+constexpr int kLog2Of13Thousandths = 3701;   // log2(13) = 3.70044
+constexpr int kLog2Of100Thousandths = 6644;  // log2(100) = 6.64386
 
-// The number of places of the next block: the largest k <= 16 (and <= the places left) with
-// D >= 13 * 10^(2k), read off D's bit length b as 2^(b-1) >= 13 * 10^(2k), that is
-// b - 1 >= 3.7004 + 6.6439 k (both constants rounded up). 0 when D is below 2^11.
-int block_places(int b, int left) {
-  const int k = ((b - 1) * 1000 - 3701) / 6644;
-  const int cap = left < kMaxTenPower ? left : kMaxTenPower;
+// The number of places of the next block for D of b bits: the largest k <= 16 (and <= the places
+// left) with 2^(b-1) >= 13 * 10^(2k). 0 when D is below 2^kSinglePlaceBits.
+constexpr int block_places(int b, int left) {
+  const int k = ((b - 1) * 1000 - kLog2Of13Thousandths) / kLog2Of100Thousandths;
+  const int cap = left < kMaxBlockPlaces ? left : kMaxBlockPlaces;
   return k < 1 ? 0 : (k < cap ? k : cap);
 }
+
+// Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11):
+// the last places go one at a time, R <= 10 D + 9 below 2^15 then.
+constexpr int kSinglePlaceBits = 11;
+static_assert(block_places(kSinglePlaceBits, kMaxBlockPlaces) == 0 &&
+                  block_places(kSinglePlaceBits + 1, kMaxBlockPlaces) == 1,
+              "blocks of one place start at 2^11");
+
+// From a divisor below 2^59 on, R <= 10 D + 9 stays below 2^63: D, H, R and rho are single words
+// and the remaining places run on them (places_on_words).
+constexpr int kWordDivisorBits = 59;
+// The first place divides by D_0 = 10 P_0 (P_0 the divisor's image): P_0 below 2^55 keeps D_0
+// below 2^59, as 10 < 2^4.
+constexpr int kWordFirstPrefixBits = kWordDivisorBits - 4;
+// rho is only compared with eps_j + m L_j < 13 * 10^16 < 2^62 (see xchu): a larger one is held as
+// 2^62.
+constexpr int kRhoBits = 62;
+// The quotient of two doubles, each within a relative 2^-53 of its integer, is within about
+// 3 * 2^-53 of the integers' quotient relatively: below 10^15, less than 1/2 absolutely.
+constexpr double kDoubleQuotientLimit = 1e15;
+
+// ---- Blocks of places --------------------------------------------------------------------------
 
 // eps_k = sum over the places j of (m_j - 1) * floor(L / 10^j), where m_j - 1 is the digit of M at
 // 10^(K-1-j), for blocks of K places known when compiling: every division by a power of ten
@@ -153,20 +98,20 @@ std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l, std::index_
 
 // The same for 1 <= k <= 16, each length through its own sum.
 std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
-  return block_eps(k, big_m, l, std::make_index_sequence<kMaxTenPower>());
+  return block_eps(k, big_m, l, std::make_index_sequence<kMaxBlockPlaces>());
 }
 
 // The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
-// 2^62 when larger: it is only compared with values below 13 * 10^16 < 2^62) and L = D_t mod 10^k
-// (see xchu): the k digits as one number, a_k and eps_k for R_{t+k} = H * a_k + rho - eps_k, and
-// whether the division ended within the block (the places after the end then hold 0).
+// 2^62 when larger) and L = D_t mod 10^k (see xchu): the k digits as one number, a_k and eps_k for
+// R_{t+k} = H * a_k + rho - eps_k, and whether the division ended within the block (the places
+// after the end then hold 0).
 struct BlockDigits {
   std::uint64_t digits, a_k, eps;
   bool exact;
 };
 
 BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
-  const std::uint64_t block = kTenPowers.p[k];
+  const std::uint64_t block = kTenPowers[k];
   const std::uint64_t big_m = divide_by_ten_to<1>(a);
   if ((a % 10 != 0 || a == 0) && big_m < block) {
     // No tie: the reductions are the digits of M.
@@ -188,12 +133,12 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
       ++z;
     }
     first = k - z;
-    aj = q % 10 * kTenPowers.p[z];
-    digits = (block - 1 - big_m) / kTenPowers.p[z];
+    aj = q % 10 * kTenPowers[z];
+    digits = (block - 1 - big_m) / kTenPowers[z];
     eps = block_eps(k, big_m, low) - q % 10 * divide_by_ten_to(low, first);
   }
   for (int j = first; j < k; ++j) {
-    const std::uint64_t p = kTenPowers.p[k - j];
+    const std::uint64_t p = kTenPowers[k - j];
     const std::uint64_t lj = divide_by_ten_to(low, j);
     const std::uint64_t c = divide_by_ten_to(aj, k - j);
     std::uint64_t m = c + 1;
@@ -203,12 +148,12 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
       if (rho <= limit) m = c;
       exact = rho == limit;
     }
-    if (m > 11) {
-      m = 11;
+    if (m > kMaxReductions) {
+      m = kMaxReductions;
       exact = false;
     }
     digits = 10 * digits + (m >= 10 ? 0 : 10 - m);
-    if (exact) return {digits * kTenPowers.p[k - 1 - j], 0, 0, true};
+    if (exact) return {digits * kTenPowers[k - 1 - j], 0, 0, true};
     aj -= (m - 1) * p;
     eps += (m - 1) * lj;
   }
@@ -235,10 +180,12 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
   // with eps_k as its first borrow, instead of taking A H off and adding a_k H back.
   if (top_rest >= a && (a % 10 != 0 || a == 0)) {
     const std::uint64_t big_m = divide_by_ten_to<1>(a);
-    if (big_m < kTenPowers.p[k]) {
-      put_places(l, n, t, k, kTenPowers.p[k] - 1 - big_m);
-      const bool fits = subtract_multiple(r, *h, 10 * big_m, block_eps(k, big_m, low));
-      static_cast<void>(fits);  // R_{t+k} > 0
+    if (big_m < kTenPowers[k]) {
+      put_places(l, n, t, k, kTenPowers[k] - 1 - big_m);
+      // R_{t+k} > 0: the division did not end within the block, so nothing is taken past zero.
+      [[maybe_unused]] const bool fits =
+          subtract_multiple(r, *h, 10 * big_m, block_eps(k, big_m, low));
+      CJD_KERNEL_ASSERT(fits);
       return false;
     }
   }
@@ -246,8 +193,9 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
     do --a;
     while (!add_back(r, *h));
   }
-  const std::uint64_t rho = r->len > 1 || (r->len == 1 && r->w[0] >> 62 != 0)
-                                ? std::uint64_t{1} << 62
+  const std::uint64_t rho_cap = std::uint64_t{1} << kRhoBits;
+  const std::uint64_t rho = r->len > 1 || (r->len == 1 && r->w[0] >> kRhoBits != 0)
+                                ? rho_cap
                                 : (r->len == 1 ? r->w[0] : 0);
   const BlockDigits b = decide_block(a, rho, low, k);
   put_places(l, n, t, k, b.digits);
@@ -257,13 +205,15 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
   return false;
 }
 
+// ---- Places on single words --------------------------------------------------------------------
+
 // floor(r / h) for r < 2^63. With D < 2^59 a block has at most 8 places and the quotient is at
-// most 10^9 + 1: the quotient of the two doubles (each within a relative 2^-53 of its integer)
-// is then within 1 of it, and one comparison each way makes it exact. A larger quotient, which no
-// record within the contract reaches, takes the integer division.
+// most 10^9 + 1: the quotient of the two doubles is then within 1 of it (kDoubleQuotientLimit),
+// and one comparison each way makes it exact. A larger quotient, which no record within the
+// contract reaches, takes the integer division.
 std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
   const double q = static_cast<double>(r) / static_cast<double>(h);
-  if (!(q < 1e15)) return r / h;
+  if (!(q < kDoubleQuotientLimit)) return r / h;
   std::uint64_t a = static_cast<std::uint64_t>(q);
   std::uint64_t product = a * h;  // at most r + h < 2^64
   if (product > r) {
@@ -274,31 +224,6 @@ std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
   }
   return a;
 }
-
-// The digits of consecutive places, gathered into one number of at most 16 digits before they
-// are written: a few short blocks then cost one put_places instead of one each.
-class PlaceDigits {
- public:
-  PlaceDigits(std::int32_t* l, int n, int t) : l_(l), n_(n), first_(t) {}
-  // Appends the k digits of value (below 10^k) at the next places.
-  void append(int k, std::uint64_t value) {
-    if (count_ + k > kMaxTenPower) flush();
-    digits_ = digits_ * kTenPowers.p[k] + value;
-    count_ += k;
-  }
-  void flush() {
-    if (count_ == 0) return;
-    put_places(l_, n_, first_, count_, digits_);
-    first_ += count_;
-    count_ = 0;
-    digits_ = 0;
-  }
-
- private:
-  std::int32_t* l_;
-  int n_, first_, count_ = 0;  // the gathered digits stand at the places first_ .. first_+count_-1
-  std::uint64_t digits_ = 0;
-};
 
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
@@ -311,7 +236,7 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
       std::uint64_t m = r >> 32 == 0
                             ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
                             : (r + d - 1) / d;
-      if (m > 11) m = 11;
+      if (m > kMaxReductions) m = kMaxReductions;
       out.append(1, m >= 10 ? 0 : 10 - m);
       if (r == m * d) break;
       r -= (m - 1) * d;
@@ -321,7 +246,7 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
     }
     const std::uint64_t h = divide_by_ten_to(d, k);
     const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
-    const BlockDigits b = decide_block(a, rho, d - h * kTenPowers.p[k], k);
+    const BlockDigits b = decide_block(a, rho, d - h * kTenPowers[k], k);
     out.append(k, b.digits);
     if (b.exact) break;
     r = rho + b.a_k * h - b.eps;
@@ -331,15 +256,127 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
   out.flush();
 }
 
+// ---- The phases of xchu ------------------------------------------------------------------------
+
+// Where the digit loop starts: the divisor's image in decimal words, the prefixes they make, the
+// running remainder at place 0, and whether the dividend's digit string is below the divisor's.
+struct DivisionStart {
+  std::uint64_t d_words[kMaxImageWords];
+  int d_count;
+  Words prefix[kMaxImageWords];  // P_b = floor(divisor image / 10^(16 b))
+  Words r;                       // R = 10 * D_0 - E
+  int cmp;                       // 1 when the dividend's digit string is below the divisor's
+};
+
+// start_division's answer when neither operand is zero and the digit loop runs (the flags are
+// 0 .. 2).
+constexpr int kRunDigitLoop = -1;
+
+// Phase 1: the images. Reads both operands in full (before the quotient is written). Returns
+// kNoQuotient for a zero divisor image, kQuotientFractional for a zero dividend image (the
+// quotient is zero), kRunDigitLoop otherwise, with s filled in.
+int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
+  std::uint64_t e_words[kMaxImageWords];
+  const int e_count = image_words(a1, n, e_words);
+  s->d_count = image_words(a2, n, s->d_words);
+  if (s->d_count == 0) return kNoQuotient;  // nothing would ever be taken from the running multiple
+  if (e_count == 0) return kQuotientFractional;  // every digit is 0
+  // On the grid below the prefixes are the divisors D_(1 + 16 b), so blocks of 16 places from
+  // place 1 on find H and L without dividing.
+  Words e;
+  binary_from_decimal_words(e_words, e_count, &e);
+  binary_prefixes_from_decimal_words(s->d_words, s->d_count, s->prefix);
+  // Both images have their leading digit at the same place, so their integers compare as their
+  // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
+  // the divisor's; the first digit place then holds 0 and the exponent is one lower.
+  s->cmp = compare(e, s->prefix[0]) < 0 ? 1 : 0;
+  // The grid of the digit loop has one place more: the images times 10, their leading digit alone
+  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
+  multiply_by_word(&e, 10);
+  // R = 10 * D_0 - E > 0: both images have one digit before the point. P_0 is copied as far as
+  // its words are in use; nothing reads a Words above its length.
+  const Words& p0 = s->prefix[0];
+  s->r.len = p0.len;
+  for (int i = 0; i < p0.len; ++i) s->r.w[i] = p0.w[i];
+  multiply_by_word(&s->r, 100);
+  subtract(&s->r, e);
+  return kRunDigitLoop;
+}
+
+// Phase 2, the first place: a block of one place, D_0 = 10 * P_0, so H = P_0 and L = 0; or, when
+// D_0 is below 2^59, every place on words. Returns the place the blocks go on from, or `places`
+// when no place is left to find.
+int first_place(std::int32_t* l, int n, int places, DivisionStart* s) {
+  const Words& p0 = s->prefix[0];
+  if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0)
+    return block_of_places(l, n, 0, 1, &p0, 0, &s->r) ? places : 1;
+  places_on_words(l, n, 0, places, 10 * p0.w[0], s->r.w[0]);
+  return places;
+}
+
+// Phase 2, the blocks from place t on: D_t runs through P_0, P_1, ... while the blocks have 16
+// places; a shorter block divides D_t by 10^k itself, into two buffers that trade places. Once D_t
+// is below 2^59 the rest runs on words.
+void run_blocks(std::int32_t* l, int n, int t, int places, DivisionStart* s) {
+  Words buffers[2];
+  const Words* dp = &s->prefix[0];
+  int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
+  while (t < places && dp->len > 0) {
+    if (dp->len == 1 && dp->w[0] >> kWordDivisorBits == 0) {
+      places_on_words(l, n, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
+      return;
+    }
+    const int k = block_places(bit_length(*dp), places - t);
+    const Words* hp = nullptr;
+    std::uint64_t low = 0;
+    if (k == kMaxBlockPlaces && prefix_index >= 0 && prefix_index + 1 < s->d_count &&
+        s->d_words[prefix_index] < kDecimalWordBase) {
+      hp = &s->prefix[prefix_index + 1];
+      low = s->d_words[prefix_index];
+      ++prefix_index;
+    } else {
+      Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
+      low = divide_by_power_of_ten(*dp, k, next);
+      hp = next;
+      prefix_index = -1;
+    }
+    if (block_of_places(l, n, t, k, hp, low, &s->r)) return;
+    dp = hp;  // D_{t+k} = H
+    t += k;
+  }
+}
+
+// Phase 3: brings the quotient's lowest non-zero limb down to l[0], sets its sign, counts and
+// exponent, and returns the flag.
+int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
+  const int lowest = cjd::detail::lowest_limb_in_use(a3->l, n);
+  if (lowest > 0) cjd::detail::shift_limbs(a3->l, -lowest, n, a3->l);
+
+  // Trailing zero digits of l[0] are not significant for the flag.
+  const int b = cjd::detail::trailing_zero_digits(a3->l[0]);
+
+  a3->f_ = negative ? 1 : 0;
+  if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
+  const int lew = limbs_in_use(a3->l, n);
+  a3->lew = lew;
+  a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
+  set_result_exponent(a3, exponent, n);
+
+  // Integral when the quotient is at least 1 and its significant digits end at the units place.
+  const bool integral = a3->mi >= 0 && std::int64_t{a3->mi} + 1 >= std::int64_t{a3->le10} - b;
+  return integral ? kQuotientIntegral : kQuotientFractional;
+}
+
 }  // namespace
 
 // Schoolbook long division on the digit strings.
 //
-// Phase 1 builds the images: the dividend and the divisor scaled so that their top limbs hold four
-// digits, shifted to the top of the working area (limb GM-3) and made non-negative, so that their
-// leading digits stand at one place; only their digit strings matter from then on. Taken ten times
-// over, so that each holds one digit in its top limb at index GM-2, one limb index means one
-// decimal weight in both, and they are integers E (dividend) and D (divisor) on that grid.
+// Phase 1 builds the images (number/images.h): the dividend and the divisor scaled so that their
+// top limbs hold four digits, shifted to the top of the working area (limb GM-3) and made
+// non-negative, so that their leading digits stand at one place; only their digit strings matter
+// from then on. Taken ten times over, so that each holds one digit in its top limb at index GM-2,
+// one limb index means one decimal weight in both, and they are integers E (dividend) and D
+// (divisor) on that grid.
 //
 // Phase 2 finds one digit per place, from the top limb down to l[0], four places per limb. The
 // running multiple S starts at 10 * D; at each place it is compared with E and reduced by D while
@@ -384,99 +421,24 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   const std::int32_t f1 = a1->f_, f2 = a2->f_, m1 = a1->mi, m2 = a2->mi;
   // The images put their top limb at GM-3 and align it into GM-2: below three limbs there is no
   // room for them, and no quotient.
-  if (n < kMinDivisionLength) {
+  if (n < kMinImageLength) {
     fuzhi(a3, std::int32_t{0});
     return kNoQuotient;
   }
 
-  // Phase 1. Both operands are read in full here, before a3 is written.
-  std::uint64_t e_digits[kImageDigits], d_digits[kImageDigits];
-  const int e_count = image_digits(a1, n, e_digits);
-  const int d_count = image_digits(a2, n, d_digits);
-  if (d_count == 0) {  // nothing would ever be taken from the running multiple
+  DivisionStart s;
+  const int settled = start_division(a1, a2, n, &s);
+  if (settled != kRunDigitLoop) {
     fuzhi(a3, std::int32_t{0});
-    return kNoQuotient;
+    return settled;
   }
-  if (e_count == 0) {  // every digit is 0: the quotient is zero
-    fuzhi(a3, std::int32_t{0});
-    return kQuotientFractional;
-  }
-  // The divisor image and the integers its base-10^16 digits from b up make, P_b = floor(image /
-  // 10^(16 b)): on the grid below they are the divisors D_(1 + 16 b), so blocks of 16 places
-  // from place 1 on find H and L without dividing.
-  Words e, prefix[kImageDigits];
-  words_from_digits(e_digits, e_count, &e);
-  prefixes_from_digits(d_digits, d_count, prefix);
-  // Both images have their leading digit at the same place, so their integers compare as their
-  // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
-  // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  const int cmp = compare(e, prefix[0]) < 0 ? 1 : 0;
-  // The grid of the digit loop has one place more: the images times 10, their leading digit alone
-  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
-  multiply_by_word(&e, 10);
-  Words r = prefix[0];  // R = 10 * D - E > 0: both images have one digit before the point
-  multiply_by_word(&r, 100);
-  subtract(&r, e);
 
-  // Phase 2. Place 0 is a block of one place: D_0 = 10 * P_0, so H = P_0 and L = 0. Then D_t
-  // runs through P_0, P_1, ... while the blocks have 16 places; a shorter block divides D_t by
-  // 10^k itself, into two buffers that trade places.
   // The quotient starts from the zero record's limbs, clear up to l[max(GM, 9)] as fuzhi leaves
-  // them; phase 3 sets every other field.
-  clear_limbs(a3->l, 0, std::max(n, 9) + 1);
+  // them (room for the widest integer); phase 3 sets every other field.
+  clear_limbs(a3->l, 0, std::max(n, kMaxIntegerLimbs - 1) + 1);
   const int places = 4 * (n - 1);
-  bool done = false;
-  int t = 0;
-  if (prefix[0].len > 1 || prefix[0].w[0] >> 55 != 0) {
-    done = block_of_places(a3->l, n, 0, 1, &prefix[0], 0, &r);
-    t = 1;
-  } else {
-    // D_0 < 2^59: every place on words.
-    places_on_words(a3->l, n, 0, places, 10 * prefix[0].w[0], r.w[0]);
-    done = true;
-  }
-  Words buffers[2];
-  const Words* dp = &prefix[0];
-  int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
-  while (t < places && dp->len > 0 && !done) {
-    if (dp->len == 1 && dp->w[0] >> 59 == 0) {
-      places_on_words(a3->l, n, t, places, dp->w[0], r.len > 0 ? r.w[0] : 0);
-      break;
-    }
-    const int k = block_places(bit_length(*dp), places - t);
-    const Words* hp = nullptr;
-    std::uint64_t low = 0;
-    if (k == kMaxTenPower && prefix_index >= 0 && prefix_index + 1 < d_count &&
-        d_digits[prefix_index] < kTenPowers.p[kMaxTenPower]) {
-      hp = &prefix[prefix_index + 1];
-      low = d_digits[prefix_index];
-      ++prefix_index;
-    } else {
-      Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
-      low = divide_by_power_of_ten(*dp, k, next);
-      hp = next;
-      prefix_index = -1;
-    }
-    done = block_of_places(a3->l, n, t, k, hp, low, &r);
-    dp = hp;  // D_{t+k} = H
-    t += k;
-  }
+  const int t = first_place(a3->l, n, places, &s);
+  run_blocks(a3->l, n, t, places, &s);
 
-  // Phase 3. Bring the lowest non-zero limb down to l[0].
-  const int lowest = cjd::detail::lowest_limb_in_use(a3->l, n);
-  if (lowest > 0) cjd::detail::shift_limbs(a3->l, -lowest, n, a3->l);
-
-  // Trailing zero digits of l[0] are not significant for the flag.
-  const int b = cjd::detail::trailing_zero_digits(a3->l[0]);
-
-  a3->f_ = f1 != f2 ? 1 : 0;
-  if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
-  const int lew = limbs_in_use(a3->l, n);
-  a3->lew = lew;
-  a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
-  set_result_exponent(a3, std::int64_t{m1} - m2 - cmp, n);
-
-  // Integral when the quotient is at least 1 and its significant digits end at the units place.
-  const bool integral = a3->mi >= 0 && std::int64_t{a3->mi} + 1 >= std::int64_t{a3->le10} - b;
-  return integral ? kQuotientIntegral : kQuotientFractional;
+  return finish_quotient(a3, n, f1 != f2, std::int64_t{m1} - m2 - s.cmp);
 }

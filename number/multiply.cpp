@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include <cjd/cjd.h>
-#include "kernel/binary_words.h"
 #include "kernel/limbs.h"
+#include "kernel/words.h"
+#include "number/contract.h"
+#include "number/operands.h"
 #include "number/range.h"
 
 using namespace cjd;
@@ -108,47 +110,52 @@ int pair_limbs(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
   return limbs_in_use(limbs, 2 * columns + 2);
 }
 
-// ---- The quad kernel: base-10^16 words, 64 x 64 -> 128-bit products -------------------------
+// ---- The decimal-word kernel: base-10^16 words, 64 x 64 -> 128-bit products ------------------
 
 #if defined(CJD_HAVE_INT128)
-#define CJD_QUAD_PRODUCT 1
+#define CJD_DECIMAL_WORD_PRODUCT 1
 
 __extension__ typedef unsigned __int128 Uint128;
 
-// A column sum v of base-10^16 words is split once into its word and its carry,
+// A column sum of decimal words, and its carry, stays below 2^112 (the static_assert below): its
+// top 64 bits then start at bit 48.
+constexpr int kColumnBits = 112;
+constexpr int kColumnTopShift = kColumnBits - 64;
+
+// A column sum v of decimal words is split once into its word and its carry,
 // v = q 10^16 + r, by a multiplication with a reciprocal instead of a library call for a 128-bit
 // division. With h = floor(v / 2^48) (one 64-bit word for v < 2^112) and
 // M = floor(2^112 / 10^16), the estimate e = floor(h M / 2^64) is at most v / 10^16, and above
 // v / 10^16 - 2^48 / 10^16 - v / 2^112 - 1 > q - 3, so e is q, q - 1 or q - 2: the remainder
 // v - e 10^16 lies below 3 10^16 and is exact in the low 64 bits of v; two comparisons finish.
-constexpr std::uint64_t kQuadReciprocal =
-    static_cast<std::uint64_t>((Uint128{1} << 112) / kQuadBase);
-static_assert((kMaxQuads * Uint128{kQuadBase - 1} * (kQuadBase - 1) + (kMaxQuads + 1) * kQuadBase) <
-                  (Uint128{1} << 112),
+constexpr std::uint64_t kDecimalWordReciprocal =
+    static_cast<std::uint64_t>((Uint128{1} << kColumnBits) / kDecimalWordBase);
+static_assert((kMaxDecimalWords * Uint128{kDecimalWordBase - 1} * (kDecimalWordBase - 1) +
+               (kMaxDecimalWords + 1) * kDecimalWordBase) < (Uint128{1} << kColumnBits),
               "a column sum and its carry stay below 2^112");
 
 inline std::uint64_t split_column(Uint128 v, std::uint64_t* word) {
-  const auto h = static_cast<std::uint64_t>(v >> 48);
-  std::uint64_t q = static_cast<std::uint64_t>((Uint128{h} * kQuadReciprocal) >> 64);
-  std::uint64_t r = static_cast<std::uint64_t>(v) - q * kQuadBase;
+  const auto h = static_cast<std::uint64_t>(v >> kColumnTopShift);
+  std::uint64_t q = static_cast<std::uint64_t>((Uint128{h} * kDecimalWordReciprocal) >> 64);
+  std::uint64_t r = static_cast<std::uint64_t>(v) - q * kDecimalWordBase;
   // The estimate falls short only when the fraction of v / 10^16 lies below v / 2^112 + 0.03
   // (below 0.25 for columns of up to ten products, GM 40): branches, which measured faster than
   // masks on varied factors.
   for (int i = 0; i < 2; ++i) {
-    const bool over = r >= kQuadBase;
+    const bool over = r >= kDecimalWordBase;
     q += over ? 1 : 0;
-    r -= over ? kQuadBase : 0;
+    r -= over ? kDecimalWordBase : 0;
   }
   *word = r;
   return q;
 }
 
-// Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (words below
-// 10^16), carried: r[from] .. r[px+py-2] below 10^16 and r[px+py-1] the last carry. Columns below
-// `from` are neither formed nor carried in. A column adds at most kMaxQuads products below 10^32
-// and a carry below (kMaxQuads + 1) 10^16, as split_column needs.
-void quad_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py, int from,
-                  std::uint64_t* r) {
+// Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (decimal
+// words), carried: r[from] .. r[px+py-2] below 10^16 and r[px+py-1] the last carry. Columns below
+// `from` are neither formed nor carried in. A column adds at most kMaxDecimalWords products below
+// 10^32 and a carry below (kMaxDecimalWords + 1) 10^16, as split_column needs.
+void decimal_word_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py, int from,
+                          std::uint64_t* r) {
   const int top = px + py - 1;
   std::uint64_t carry = 0;
   for (int k = from; k < top; ++k) {
@@ -171,58 +178,10 @@ void quad_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py
   r[top] = carry;
 }
 
-// Limbs in use in a word below 10^16.
-inline int quad_limbs(std::uint64_t w) {
-  return static_cast<int>(w != 0) + static_cast<int>(w >= std::uint64_t{kBase}) +
-         static_cast<int>(w >= kPairBase) + static_cast<int>(w >= kPairBase * kBase);
-}
-
-// The four limbs of a word below 10^16, from two halves below 10^8.
-inline void unpack_quad(std::uint64_t w, std::int32_t* out) {
-  const std::uint64_t high = w / kPairBase;
-  const auto low32 = static_cast<std::uint32_t>(w - high * kPairBase);
-  const auto high32 = static_cast<std::uint32_t>(high);
-  const std::uint32_t q0 = low32 / kBase, q1 = high32 / kBase;
-  out[0] = static_cast<std::int32_t>(low32 - q0 * kBase);
-  out[1] = static_cast<std::int32_t>(q0);
-  out[2] = static_cast<std::int32_t>(high32 - q1 * kBase);
-  out[3] = static_cast<std::int32_t>(q1);
-}
-
-// The limbs of the words r[first] .. r[last] (below 10^16) into limbs[4 first] .. limbs[4 last +
-// 3]. With SSE2, two words at a time: their four halves below 10^8 split by 10^4 in 64-bit lanes,
-// q = floor(v 109951163 / 2^40) (exact for every v below 10^8: 109951163 exceeds 2^40 / 10^4 by
-// less than 0.22, so v 109951163 / 2^40 exceeds v / 10^4 by less than 2 10^-5), r = v - 10^4 q.
-inline void unpack_quads(const std::uint64_t* r, int first, int last, std::int32_t* limbs) {
-  int w = first;
-#if defined(__SSE2__)
-  const __m128i reciprocal = _mm_set1_epi32(109951163);  // ceil(2^40 / 10^4)
-  const __m128i base = _mm_set1_epi32(kBase);
-  const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
-  for (; w < last; w += 2) {
-    const std::uint64_t a = r[w], b = r[w + 1];
-    const std::uint64_t a_high = a / kPairBase, b_high = b / kPairBase;
-    // Each word as low half | high half << 32 in one 64-bit lane.
-    const __m128i v =
-        _mm_set_epi64x(static_cast<long long>(b_high << 32 | (b - b_high * kPairBase)),
-                       static_cast<long long>(a_high << 32 | (a - a_high * kPairBase)));
-    const __m128i low = _mm_and_si128(v, low_halves);
-    const __m128i high = _mm_srli_epi64(v, 32);
-    const __m128i q_low = _mm_srli_epi64(_mm_mul_epu32(low, reciprocal), 40);
-    const __m128i q_high = _mm_srli_epi64(_mm_mul_epu32(high, reciprocal), 40);
-    // Limbs 0, 1 and limbs 2, 3 of each word, as pairs of 32-bit lanes.
-    const __m128i limbs01 =
-        _mm_or_si128(_mm_sub_epi64(low, _mm_mul_epu32(q_low, base)), _mm_slli_epi64(q_low, 32));
-    const __m128i limbs23 =
-        _mm_or_si128(_mm_sub_epi64(high, _mm_mul_epu32(q_high, base)), _mm_slli_epi64(q_high, 32));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerQuad * w),
-                     _mm_unpacklo_epi64(limbs01, limbs23));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerQuad * (w + 1)),
-                     _mm_unpackhi_epi64(limbs01, limbs23));
-  }
-#endif
-  for (; w <= last; ++w) unpack_quad(r[w], limbs + kLimbsPerQuad * w);
-}
+// The columns below s are skipped only when drop >= 4 s + 6 (below): their sum L stays below
+// 10^20 10^(16 s), five limbs above column s, and at least one limb more (g >= 1 below) must lie
+// between those five and the kept limbs.
+constexpr int kSkipMargin = 6;
 
 // The product's limbs limbs[drop .. used-1] (drop = max(used - n, 0), the limbs that are kept,
 // as magnitudes) when both factors have the contract's shape; returns used, or -1 for
@@ -230,7 +189,7 @@ inline void unpack_quads(const std::uint64_t* r, int first, int last, std::int32
 //
 // Columns below the kept limbs. The product is P = T + L with T the columns from s up and L the
 // columns below s: L = sum over k < s of C_k 10^(16k), each column C_k a sum of at most
-// M = min(px, py) <= kMaxQuads products below (10^16 - 1)^2, so
+// M = min(px, py) <= kMaxDecimalWords products below (10^16 - 1)^2, so
 //   L <= M (10^16 - 1)^2 (10^(16s) - 1) / (10^16 - 1) < M (10^16 - 1) 10^(16s) < 10^20 10^(16s).
 // T is formed and carried exactly (a multiple of 10^(16s)); let u be its limbs in use and
 // drop = u - n, D = 10^(4 drop). The kept limbs are floor(P / D), the same as floor(T / D) when
@@ -243,35 +202,39 @@ inline void unpack_quads(const std::uint64_t* r, int first, int last, std::int32
 // formed. Otherwise (the limbs just below the kept ones are 9999, as in (10^k - 1)^2) the whole
 // product is formed. s is chosen so that drop >= 4s + 6 when the factors' top limbs are not 0:
 // the product of la and lb limbs has at least la + lb - 1 in use.
-int quad_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int nb, int n,
-                    std::int32_t* limbs) {
+int decimal_word_limbs_kept(const std::int32_t* la, int na, const std::int32_t* lb, int nb, int n,
+                            std::int32_t* limbs) {
   // Each factor's magnitudes, checked against the contract's shape in the same pass: limbs of the
   // sign of the top limb. Others, a top limb of 0 included (only in records written by hand), go
   // to the pair kernel.
-  std::uint64_t x[kMaxQuads], y[kMaxQuads];
-  if (!pack_magnitude_quads(la, na, na > 0 && la[na - 1] < 0, x) ||
-      !pack_magnitude_quads(lb, nb, nb > 0 && lb[nb - 1] < 0, y))
+  std::uint64_t x[kMaxDecimalWords], y[kMaxDecimalWords];
+  if (!pack_magnitude_decimal_words(la, na, na > 0 && la[na - 1] < 0, x) ||
+      !pack_magnitude_decimal_words(lb, nb, nb > 0 && lb[nb - 1] < 0, y))
     return -1;
   if (na == 0 || nb == 0) return 0;
-  const int px = (na + kLimbsPerQuad - 1) / kLimbsPerQuad;
-  const int py = (nb + kLimbsPerQuad - 1) / kLimbsPerQuad;
+  const int px = (na + kLimbsPerDecimalWord - 1) / kLimbsPerDecimalWord;
+  const int py = (nb + kLimbsPerDecimalWord - 1) / kLimbsPerDecimalWord;
   const int top = px + py - 1;
-  std::uint64_t r[2 * kMaxQuads];
+  std::uint64_t r[2 * kMaxDecimalWords];
   const int least_drop = na + nb - 1 - n;
-  int from = least_drop >= 4 + 6 ? (least_drop - 6) / kLimbsPerQuad : 0;
+  // The lowest column formed, s = floor((least_drop - 6) / 4), so that drop >= 4 s + 6; none is
+  // skipped below least_drop = 4 + 6.
+  int from = least_drop >= kLimbsPerDecimalWord + kSkipMargin
+                 ? (least_drop - kSkipMargin) / kLimbsPerDecimalWord
+                 : 0;
   int used = 0;
   for (;;) {
-    quad_columns(x, px, y, py, from, r);
+    decimal_word_columns(x, px, y, py, from, r);
     int k = top;
     while (k >= from && r[k] == 0) --k;
-    used = k < from ? 0 : kLimbsPerQuad * k + quad_limbs(r[k]);
+    used = k < from ? 0 : kLimbsPerDecimalWord * k + decimal_word_limbs(r[k]);
     const int drop = used > n ? used - n : 0;
-    if (from > 0 && drop < kLimbsPerQuad * from + 6) {
+    if (from > 0 && drop < kLimbsPerDecimalWord * from + kSkipMargin) {
       from = 0;
       continue;
     }
     // The kept limbs and the one below them, which the skipped columns' bound reads.
-    unpack_quads(r, drop > 0 ? (drop - 1) / kLimbsPerQuad : 0, k, limbs);
+    unpack_decimal_words(r, drop > 0 ? (drop - 1) / kLimbsPerDecimalWord : 0, k, limbs);
     if (from == 0 || limbs[drop - 1] != kBase - 1) break;
     from = 0;
   }
@@ -301,8 +264,8 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
   std::int32_t limbs[2 * kRecordLimbs + 4];
   int used = -1;
   bool negate = false;  // the limbs are magnitudes of a negative product
-#ifdef CJD_QUAD_PRODUCT
-  used = quad_limbs_kept(a1->l, la, a2->l, lb, n, limbs);
+#ifdef CJD_DECIMAL_WORD_PRODUCT
+  used = decimal_word_limbs_kept(a1->l, la, a2->l, lb, n, limbs);
   negate = used > 0 && (a1->l[la - 1] < 0) != (a2->l[lb - 1] < 0);
 #endif
   if (used < 0) {
@@ -310,9 +273,10 @@ void xxxx(const CJD* a1, const CJD* a2, CJD* a3) {
     negate = false;
   }
 
-  // The factors have been read in full: a3 may alias either. A product longer than the working
-  // length keeps its most significant GM limbs.
-  cjd::detail::clear_limbs(a3->l, n, std::max(n, 9) + 1);
+  // The factors have been read in full: a3 may alias either. The limbs above GM are clear up to
+  // l[max(GM, 9)], as fuzhi leaves them (room for the widest integer). A product longer than the
+  // working length keeps its most significant GM limbs.
+  cjd::detail::clear_limbs(a3->l, n, std::max(n, kMaxIntegerLimbs - 1) + 1);
   const int drop = used > n ? used - n : 0;
   // The top n limbs, negated in the same pass for a negative product of magnitudes (in unsigned
   // arithmetic: the pair kernel's limbs of factors outside the contract may be any 32 bits).

@@ -6,6 +6,8 @@
 #include <cjd/convert.h>
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
+#include "number/contract.h"
+#include "number/operands.h"
 
 using namespace cjd;
 using namespace cjd::detail;

@@ -7,6 +7,8 @@
 
 #include <cjd/cjd.h>
 #include "kernel/limbs.h"
+#include "kernel/words.h"
+#include "number/operands.h"
 
 using namespace cjd;
 using namespace cjd::detail;
@@ -133,7 +135,7 @@ static int aligned_digits(const CJD* e, int n, std::int64_t* t, int* shift) {
   const int used = std::max(limbs_in_use(e->l, n), stored);
   // Work in 64 bits: a limb of a hand-written record may exceed four digits, and its product with
   // c must not overflow. Limbs above the stored count are recounted, not scaled.
-  const std::int64_t c = fang(std::int32_t{10}, s);
+  const auto c = static_cast<std::int64_t>(kTenPowers[s]);
   for (int i = 0; i < used; ++i) t[i] = i < stored ? e->l[i] * c : e->l[i];
   t[used] = 0;
   t[used + 1] = 0;

@@ -1,6 +1,7 @@
 // The reader of typed numbers in the group syntax.
 #include <cjd/cjd.h>
 #include "kernel/limbs.h"
+#include "number/operands.h"
 #include "number/reader.h"
 
 using namespace cjd;

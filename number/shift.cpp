@@ -1,6 +1,7 @@
 // Shift by whole limbs and negation in place.
 #include <cjd/cjd.h>
 #include "kernel/limbs.h"
+#include "number/operands.h"
 #include "number/range.h"
 
 using namespace cjd;

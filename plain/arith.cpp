@@ -3,6 +3,7 @@
 
 #include <cjd/plain.h>
 #include "kernel/limbs.h"
+#include "number/operands.h"
 
 using namespace cjd;
 using namespace cjd::detail;

@@ -5,6 +5,7 @@
 #include <cjd/plain.h>
 #include "kernel/limbs.h"
 #include "kernel/text_out.h"
+#include "number/operands.h"
 
 using namespace cjd;
 using namespace cjd::detail;

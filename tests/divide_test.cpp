@@ -3,8 +3,8 @@
 // The quotient is computed by long division on the operands' digit strings: both are placed with
 // their leading digit 4 * (GM - 2) decimal places above the units digit of l[0], the divisor image
 // is divided by 10 (truncating) after every digit place, and at most 4 * (GM - 1) digit places are
-// computed. The tests check
-//   - the documented examples as a table of whole records and flags;
+// computed. The documented examples, whole records and flags, are data (data/cases/divide.cases,
+// run by cases_test). The tests here check
 //   - against an exact model of that long division (GMP integers), every field of the result for
 //     random valid records at GM = 40 and GM = 4, and at GM = 5, 7 and 12; for dividends that are
 //     the divisor times a short integer, where the digit loop meets the dividend and ends early;
@@ -164,95 +164,6 @@ void ExpectExactPlaces(const CJD& dividend, const CJD& divisor, const CJD& q) {
   EXPECT_EQ(q.mi, shift - (ratio < 1 ? 1 : 0));
   EXPECT_EQ(q.f_, dividend.f_ != divisor.f_ ? 1 : 0);
   EXPECT_EQ(ValueOf(q) < 0, dividend.f_ != divisor.f_);
-}
-
-struct Row {
-  const char* name;
-  std::int32_t gm;
-  CJD dividend;
-  CJD divisor;
-  CJD want;
-  int flag;
-};
-
-void RunRows(const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    GmScope gm(row.gm);
-    const Outcome got = Divide(row.dividend, row.divisor);
-    EXPECT_TRUE(SameRecord(row.want, got.quotient));
-    EXPECT_EQ(row.flag, got.flag);
-  }
-}
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string s;
-  for (int i = 0; i < times; ++i) s += piece;
-  return s;
-}
-
-TEST(Divide, DocumentedQuotientsAtWorkingLength40) {
-  const std::vector<Row> rows = {
-      {"6 / 3", 40, Int(6), Int(3), Rec(0, {2000}, 0, 1, 4), 0},
-      {"10 / 4", 40, Int(10), Int(4), Rec(0, {250}, 0, 1, 3), 1},
-      {"1 / 3", 40, Int(1), Int(3), FromDigits(false, Repeat("3", 152) + "000", -1), 1},
-      {"12348 / 7", 40, Int(12348), Int(7), Rec(0, {4000, 176}, 3, 2, 7), 0},
-      {"-6 / 3", 40, Int(-6), Int(3), Rec(1, {-2000}, 0, 1, 4), 0},
-      {"-7 / 2", 40, Int(-7), Int(2), Rec(1, {-3500}, 0, 1, 4), 1},
-      {"-147832934 / 200011122", 40, Int(-147832934), Int(200011122),
-       FromDigits(true,
-                  "739123567338420310446536068129251332333408939128895042146706221667013097401"
-                  "6534940491959242146544230675332144779428815963544267303295263750382841210200",
-                  -1),
-       1},
-      {"1 / 0.00006103515625", 40, Int(1), Rec(0, {5625, 351, 61}, -5, 3, 10),
-       Rec(0, {8400, 163}, 4, 2, 7), 0},
-      {"2 / 1.0000000001", 40, Int(2), Rec(0, {1, 0, 100}, 0, 3, 11),
-       FromDigits(false, Repeat("19999999998000000000", 7) + "199999999980", 0), 1},
-      {"137678822 / 68839411", 40, Int(137678822), Int(68839411), Rec(0, {200}, 0, 1, 3), 0},
-      {"1 / 4", 40, Int(1), Int(4), Rec(0, {250}, -1, 1, 3), 1},
-      {"100 / 8", 40, Int(100), Int(8), Rec(0, {125}, 1, 1, 3), 1},
-      {"1000 / 8", 40, Int(1000), Int(8), Rec(0, {125}, 2, 1, 3), 0},
-      {"7 / -2", 40, Int(7), Int(-2), Rec(1, {-3500}, 0, 1, 4), 1},
-      {"-6 / -3", 40, Int(-6), Int(-3), Rec(0, {2000}, 0, 1, 4), 0},
-      // 2.314 stored with a trailing zero limb, not aligned; 0.001234 / -0.02.
-      {"2.3140 / 2", 40, Rec(0, {3140, 2}, 0, 2, 5), Int(2), Rec(0, {1157}, 0, 1, 4), 1},
-      {"0.001234 / -0.02", 40, Rec(0, {1234}, -3, 1, 4), Rec(1, {-2}, -2, 1, 1),
-       Rec(1, {-617}, -2, 1, 3), 1},
-  };
-  RunRows(rows);
-}
-
-TEST(Divide, DocumentedQuotientsAtWorkingLength4) {
-  const std::vector<Row> rows = {
-      {"12346 / 2", 4, Int(12346), Int(2), Rec(0, {3000, 617}, 3, 2, 7), 0},
-      // Only two limbs of each operand take part: the last places use a divisor image shortened
-      // by the repeated division by 10, and 54637321 = 68 * 803490 + 1 still gives the flag 0.
-      {"54637321 / 68", 4, Int(54637321), Int(68), Rec(0, {4900, 803}, 5, 2, 7), 0},
-      // A dividend of three limbs loses its lowest limb: 12345678|9 is divided.
-      {"123456789 / 1", 4, Int(123456789), Int(1), Rec(0, {5678, 1234}, 8, 2, 8), 0},
-      {"99999999 / 99999999", 4, Int(99999999), Int(99999999), Rec(0, {1000}, 0, 1, 4), 0},
-      // Exact in its first two places (0.1...e-7); the rest uses the shortened divisor image.
-      {"1 / 99999999", 4, Int(1), Int(99999999), Rec(0, {9000, 9999, 109}, -8, 3, 11), 1},
-  };
-  RunRows(rows);
-}
-
-TEST(Divide, ZeroOperands) {
-  for (std::int32_t gm : {40, 4}) {
-    const std::vector<Row> rows = {
-        {"0 / 3", gm, Zero(), Int(3), Zero(), cjd::kQuotientFractional},
-        {"0 / -3", gm, Zero(), Int(-3), Zero(), cjd::kQuotientFractional},
-        {"0 / 0.5", gm, Zero(), Rec(0, {5}, -1, 1, 1), Zero(), cjd::kQuotientFractional},
-        {"5 / 0", gm, Int(5), Zero(), Zero(), cjd::kNoQuotient},
-        {"-5 / 0", gm, Int(-5), Zero(), Zero(), cjd::kNoQuotient},
-        {"0 / 0", gm, Zero(), Zero(), Zero(), cjd::kNoQuotient},
-        // A zero stored with another exponent or the negative flag is still zero.
-        {"-0 / 7", gm, Rec(1, {}, 3, 0, -4), Int(7), Zero(), cjd::kQuotientFractional},
-        {"7 / -0", gm, Int(7), Rec(1, {}, 0, 0, -4), Zero(), cjd::kNoQuotient},
-    };
-    RunRows(rows);
-  }
 }
 
 // Random valid records (the oracle's generator): 1 .. limbs limbs (short ones more often, and at

@@ -1,4 +1,5 @@
-// Multiplication of records, and by an integer in either order.
+// Multiplication of records, and by an integer in either order, against exact arithmetic and the
+// pair kernel. The documented cases are data (data/cases/multiply.cases, run by cases_test).
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -10,153 +11,16 @@
 
 namespace {
 
-// ---- Table of products ----------------------------------------------------------------------
+// ---- One record as both factors -------------------------------------------------------------
 
-struct Row {
-  std::int32_t gm;
-  CJD a1, a2;
-  CJD want;
-};
-
-// The product into a separate record, into each factor's place, and with the factors swapped.
-void ExpectProduct(const Row& row) {
-  GmScope gm(row.gm);
-  SCOPED_TRACE(Show(row.a1) + " x " + Show(row.a2));
-  const CJD a1 = row.a1, a2 = row.a2;
-  {
-    CJD r = RecFilled(1, {1, 2, 3}, 5, 3, 9, kMagic);
-    xxxx(&a1, &a2, &r);
-    EXPECT_TRUE(SameRecord(row.want, r));
-    // Limbs are written up to l[max(GM, 9)] or l[lew of a1 + lew of a2] at most.
-    EXPECT_TRUE(MagicKept(r, std::max({row.gm, 9, row.a1.lew + row.a2.lew}) + 1));
-    EXPECT_TRUE(Untouched(row.a1, a1));
-    EXPECT_TRUE(Untouched(row.a2, a2));
-  }
-  {
-    CJD r;
-    xxxx(&a2, &a1, &r);  // the order of the factors changes nothing
-    EXPECT_TRUE(SameRecord(row.want, r));
-  }
-  {
-    CJD x = row.a1;
-    xxxx(&x, &a2, &x);
-    EXPECT_TRUE(SameRecord(row.want, x));
-    CJD y = row.a2;
-    xxxx(&a1, &y, &y);
-    EXPECT_TRUE(SameRecord(row.want, y));
-  }
-}
-
-const CJD kBig = Rec(0, {214, 3421, 2222, 1234}, 16, 4, 16);  // 1.234222234210214e16
-const CJD kSmall = Rec(1, {-3421, -214, -2}, -9, 3, 9);       // -2.02143421e-9
-const CJD kHalf = Rec(0, {5}, -1, 1, 1);                      // 0.5
-
-TEST(Xxxx, MultipliesDigitStrings) {
-  const Row kRows[] = {
-      {40, kBig, kSmall, Rec(1, {-2094, -9110, -5158, -4697, -8990, -2494}, 7, 6, 24)},
-      {40, Int(5), Int(5), Rec(0, {25}, 1, 1, 2)},
-      {40, Int(5), Int(2), Rec(0, {10}, 1, 1, 2)},
-      {40, Int(9999), Int(9999), Rec(0, {1, 9998}, 7, 2, 8)},
-      {40, Rec(0, {2314}, 0, 1, 4), Int(2), Rec(0, {4628}, 0, 1, 4)},
-      {40, Int(-3), Int(4), Rec(1, {-12}, 1, 1, 2)},
-      {40, Int(-3), Int(-4), Rec(0, {12}, 1, 1, 2)},
-      {40, kHalf, kHalf, Rec(0, {25}, -1, 1, 2)},
-      {40, kHalf, Rec(0, {2}, -1, 1, 1), Rec(0, {10}, -1, 1, 2)},
-      {40, kSmall, kSmall, Rec(0, {3241, 5358, 9626, 861, 4}, -18, 5, 17)},
-      {40, Int(INT32_MIN), Int(INT32_MIN), Rec(0, {7904, 2738, 184, 1686, 461}, 18, 5, 19)},
-      {40, Int(1), Int(1000), Rec(0, {1000}, 3, 1, 4)},
-      // The leading digit's place comes from the limbs, not from a stored digit count.
-      {40, Rec(0, {5}, 0, 1, 7), Int(2), Rec(0, {10}, 1, 1, 2)},
-      {40, Rec(0, {1234, 432, 2222, 2344, 2445, 4324, 5}, 16, 7, 21), Int(2),
-       Rec(0, {2468, 864, 4444, 4688, 4890, 8648, 10}, 17, 7, 26)},
-      // A zero factor: the value zero, its flag that of the factors' signs.
-      {40, Int(0), Int(5), Rec(0, {}, -1, 0, -4)},
-      {40, Int(-5), Int(0), Rec(1, {}, -1, 0, -4)},
-      {40, Int(0), Int(0), Rec(0, {}, -2, 0, -4)},
-      {40, Rec(1, {}, -1, 0, -4), kHalf, Rec(1, {}, -2, 0, -4)},
-      {40, Rec(0, {}, 7, 0, -4), kSmall, Rec(1, {}, -2, 0, -4)},
-      // Column sums of long factors stay exact: thirty limbs of 9999 squared.
-      {40,
-       [] {
-         CJD e = Rec(0, {}, 119, 30, 120);
-         for (int i = 0; i < 30; ++i) e.l[i] = 9999;
-         return e;
-       }(),
-       Rec(0, {9999, 9999}, 7, 2, 8),
-       [] {
-         // (10^120 - 1)(10^8 - 1) = 10^128 - 10^120 - 10^8 + 1.
-         CJD e = Rec(0, {1, 0}, 127, 32, 128);
-         for (int i = 2; i < 30; ++i) e.l[i] = 9999;
-         e.l[30] = 9998;
-         e.l[31] = 9999;
-         return e;
-       }()},
-      // At GM = 4: products that fit keep every digit.
-      {4, Int(99999999), Int(99999999), Rec(0, {1, 0, 9998, 9999}, 15, 4, 16)},
-      {4, Rec(0, {0, 0, 5000}, 11, 3, 12), Rec(0, {0, 3}, 4, 2, 5),
-       Rec(0, {0, 0, 5000, 1}, 16, 4, 13)},
-      // Longer products keep their most significant GM limbs, truncated toward zero.
-      {4, Int(100000001), Int(100000000), Rec(0, {0, 1, 0, 1}, 16, 4, 13)},
-      {4, Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16), Rec(0, {9999, 9999, 9999, 9999}, 15, 4, 16),
-       Rec(0, {9998, 9999, 9999, 9999}, 31, 4, 16)},
-      {4, Rec(1, {-9999, -9999, -9999, -9999}, 15, 4, 16), Rec(0, {9999, 9999}, 7, 2, 8),
-       Rec(1, {-9999, -9999, -9998, -9999}, 23, 4, 16)},
-      {4, Rec(0, {1234, 5678, 9012}, 11, 3, 12), Rec(0, {4321, 8765}, 7, 2, 8),
-       Rec(0, {1181, 2057, 9051, 7899}, 19, 4, 16)},
-  };
-  for (const Row& row : kRows) ExpectProduct(row);
-}
-
-TEST(Xxxx, SquareInPlace) {
+// The square of a record read twice through one address: the factor is only read.
+TEST(Xxxx, SquareOfOneRecord) {
   GmScope gm(40);
-  CJD x = kSmall;
-  xxxx(&x, &x, &x);
-  EXPECT_TRUE(SameRecord(Rec(0, {3241, 5358, 9626, 861, 4}, -18, 5, 17), x));
-  CJD y = kBig, r;
+  const CJD big = Rec(0, {214, 3421, 2222, 1234}, 16, 4, 16);  // 1.234222234210214e16
+  CJD y = big, r;
   xxxx(&y, &y, &r);
-  EXPECT_TRUE(Untouched(kBig, y));
-  EXPECT_EQ(ValueOf(kBig) * ValueOf(kBig), ValueOf(r));
-}
-
-TEST(Xxxx, IntegerFactorInEitherOrder) {
-  struct IntRow {
-    std::int32_t gm;
-    CJD x;
-    std::int32_t e;
-    CJD want;
-  };
-  const IntRow kRows[] = {
-      {40, Int(7), 10, Rec(0, {70}, 1, 1, 2)},
-      {40, Int(1), 1000, Rec(0, {1000}, 3, 1, 4)},
-      {40, kBig, 10, Rec(0, {2140, 4210, 2223, 2342, 1}, 17, 5, 17)},
-      {40, kSmall, 100, Rec(1, {-2100, -1434, -202}, -7, 3, 11)},
-      {40, kHalf, -3, Rec(1, {-15}, 0, 1, 2)},
-      {40, kHalf, 0, Rec(0, {}, -2, 0, -4)},
-      {40, Int(-1), INT32_MIN, Rec(0, {3648, 4748, 21}, 9, 3, 10)},
-      {4, Rec(0, {3456, 9012, 5678, 1234}, 15, 4, 16), 1000,
-       Rec(0, {2345, 8901, 4567, 123}, 18, 4, 15)},
-  };
-  for (const IntRow& row : kRows) {
-    GmScope gm(row.gm);
-    SCOPED_TRACE(Show(row.x) + " x " + std::to_string(row.e));
-    const CJD x = row.x;
-    CJD r = RecFilled(0, {}, 0, 0, 0, kMagic);
-    xxxx(&x, row.e, &r);
-    EXPECT_TRUE(SameRecord(row.want, r));
-    EXPECT_TRUE(MagicKept(r, std::max({row.gm, 9, row.x.lew + 3}) + 1));
-    EXPECT_TRUE(Untouched(row.x, x));
-    CJD s = RecFilled(0, {}, 0, 0, 0, kMagic);
-    xxxx(row.e, &x, &s);
-    EXPECT_TRUE(SameRecord(row.want, s));
-    CJD t;
-    xxxx(&x, static_cast<long>(row.e), &t);  // written with C++ long
-    EXPECT_TRUE(SameRecord(row.want, t));
-    xxxx(static_cast<long>(row.e), &x, &t);
-    EXPECT_TRUE(SameRecord(row.want, t));
-    CJD in_place = row.x;
-    xxxx(&in_place, row.e, &in_place);
-    EXPECT_TRUE(SameRecord(row.want, in_place));
-  }
+  EXPECT_TRUE(Untouched(big, y));
+  EXPECT_EQ(ValueOf(big) * ValueOf(big), ValueOf(r));
 }
 
 // ---- Products against exact arithmetic ------------------------------------------------------

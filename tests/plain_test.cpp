@@ -4,7 +4,9 @@
 // max(GM, 3) for the assignment of an integer) hold a magic value that must survive the call, and
 // every one of the 100 limbs is compared afterwards. Values are checked against GMP integers:
 // sums and products modulo 10000^GM, quotients and remainders exactly, and the partial dividends
-// that the short division leaves in its dividend for divisors up to 214748.
+// that the short division leaves in its dividend for divisors up to 214748. The documented cases
+// (counts, assignment, sums, products and short divisions with their literal results) are data
+// (data/cases/plain.cases, run by cases_test).
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -42,10 +44,6 @@ mpz_class ValueOfLimbs(const Limbs& a) {
   return oracle::ArrayValue(a.l, GM);
 }
 
-std::string ShowLimbs(const Limbs& a) {
-  return oracle::ShowArray(a.l);
-}
-
 Limbs AllMagic() {
   Limbs a;
   for (std::int32_t& limb : a.l) limb = kNeverALimb;
@@ -54,72 +52,14 @@ Limbs AllMagic() {
 
 // ---- Counts and assignment -----------------------------------------------------------------
 
-TEST(PlainCounts, LimbsAndDigitsInUse) {
-  struct Row {
-    std::int32_t gm;
-    std::vector<std::int32_t> limbs;  // limbs beyond GM may be listed: never counted
-    int wlen;
-    int digits;
-  };
-  const std::vector<Row> rows = {
-      {40, {}, 0, 0},
-      {40, {5}, 1, 1},
-      {40, {120}, 1, 3},
-      {40, {9999}, 1, 4},
-      {40, {0, 1}, 2, 5},
-      {40, {320, 4}, 2, 5},  // 40320
-      {40, {0, 0, 7}, 3, 9},
-      {40,
-       [] {
-         std::vector<std::int32_t> top(40, 0);
-         top[39] = 1;
-         return top;
-       }(),
-       40, 157},
-      // GM = 4: limbs 4 and 5 lie beyond the working length.
-      {4, {0, 5, 0, 0, 0, 7}, 2, 5},
-      {4, {0, 0, 0, 0, 3}, 0, 0},
-      {1, {8, 9}, 1, 1},
-  };
-  for (const Row& row : rows) {
-    GmScope gm(row.gm);
-    const Limbs a = Make(row.limbs);
-    SCOPED_TRACE("GM " + std::to_string(row.gm) + " " + ShowLimbs(a));
-    EXPECT_EQ(row.wlen, zu_wlen(a.l));
-    EXPECT_EQ(row.digits, zu_10len(a.l));
-  }
+// A negative limb and a factorial's limbs, beside the table of counts in the data.
+TEST(PlainCounts, NegativeLimbAndFactorial) {
   GmScope gm(40);
   const Limbs negative = Make({0, -3});
   EXPECT_EQ(2, zu_wlen(negative.l)) << "a negative limb counts as in use";
   const Limbs f20 = LimbsOf(oracle::Factorial(20));
   EXPECT_EQ(5, zu_wlen(f20.l));
   EXPECT_EQ(19, zu_10len(f20.l));
-}
-
-TEST(PlainAssign, Integer) {
-  struct Row {
-    std::int32_t gm;
-    std::int32_t value;
-    std::vector<std::int32_t> want;  // limbs 0 .. max(GM, 3) - 1, magic above
-  };
-  const std::vector<Row> rows = {
-      {40, 2147483647, {3647, 4748, 21}},
-      {40, 100000000, {0, 0, 1}},
-      {40, 0, {}},
-      {40, 9999, {9999}},
-      {4, 123456789, {6789, 2345, 1, 0}},
-      // Below GM = 3 the three low limbs are still written, nothing above them.
-      {1, 123456789, {6789, 2345, 1}},
-      {2, 5, {5, 0, 0}},
-      {99, 10000, {0, 1}},
-  };
-  for (const Row& row : rows) {
-    GmScope gm(row.gm);
-    SCOPED_TRACE("GM " + std::to_string(row.gm) + " value " + std::to_string(row.value));
-    Limbs e = AllMagic();
-    fuzhi(e.l, row.value);
-    EXPECT_TRUE(SameLimbs(Make(row.want), e));
-  }
 }
 
 // Integers of other types keep the three-limb form: exact below 10^12, else the value modulo
@@ -175,93 +115,7 @@ TEST(PlainAssign, CopiesTheWorkingLength) {
 
 // ---- Addition and multiplication -----------------------------------------------------------
 
-struct BinaryRow {
-  std::int32_t gm;
-  std::string a;
-  std::string b;
-  std::string want;  // before reduction modulo 10000^GM
-};
-
-using Binary = void (*)(const std::int32_t*, const std::int32_t*, std::int32_t*);
-
-// Runs the operation with a separate, magic-filled result, in place on either operand, and with
-// one array as both operands and result when the operands are equal.
-void RunBinary(Binary op, const BinaryRow& row) {
-  GmScope gm(row.gm);
-  SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + row.a + " and " + row.b);
-  const Limbs a = OfDecimal(row.a);
-  const Limbs b = OfDecimal(row.b);
-  const Limbs want = OfDecimal(row.want);
-  {
-    Limbs x = a, y = b, r = AllMagic();
-    op(x.l, y.l, r.l);
-    EXPECT_TRUE(SameLimbs(want, r)) << "separate result";
-    EXPECT_TRUE(SameLimbs(a, x)) << "first operand changed";
-    EXPECT_TRUE(SameLimbs(b, y)) << "second operand changed";
-  }
-  {
-    Limbs x = a, y = b;
-    op(x.l, y.l, x.l);
-    EXPECT_TRUE(SameLimbs(want, x)) << "result in the first operand";
-    EXPECT_TRUE(SameLimbs(b, y)) << "second operand changed";
-  }
-  {
-    Limbs x = a, y = b;
-    op(x.l, y.l, y.l);
-    EXPECT_TRUE(SameLimbs(want, y)) << "result in the second operand";
-    EXPECT_TRUE(SameLimbs(a, x)) << "first operand changed";
-  }
-  if (row.a == row.b) {
-    Limbs x = a;
-    op(x.l, x.l, x.l);
-    EXPECT_TRUE(SameLimbs(want, x)) << "one array for all three";
-  }
-}
-
 const std::string kNines396(396, '9');  // 99 limbs of 9999
-
-TEST(PlainAdd, CompleteSumModuloTheWorkingLength) {
-  const std::vector<BinaryRow> rows = {
-      {40, "9999", "1", "10000"},
-      {40, "12349999", "1", "12350000"},
-      {40, "99999999", "1", "100000000"},  // the carry travels past the shorter operand
-      {40, "1", "99999999", "100000000"},
-      {40, "99999999999999999999", "1", "100000000000000000000"},
-      {40, "123456789012345678901234567890", "0", "123456789012345678901234567890"},
-      {40, "0", "0", "0"},
-      {40, "56785678", "56785678", "113571356"},
-      {4, "9999999999999999", "1", "10000000000000000"},  // the carry out of limb 3 is dropped
-      {4, "9999999999999999", "9999999999999999", "19999999999999998"},
-      {1, "9999", "2", "10001"},
-      {99, kNines396, "1", "1" + std::string(396, '0')},
-      {99, kNines396, kNines396, "1" + std::string(395, '9') + "8"},
-  };
-  for (const BinaryRow& row : rows) RunBinary(add, row);
-}
-
-Binary ArrayProduct() {
-  return static_cast<void (*)(const std::int32_t*, const std::int32_t*, std::int32_t*)>(xxxx);
-}
-
-TEST(PlainMultiply, ProductModuloTheWorkingLength) {
-  const std::string nines196(196, '9');  // 49 limbs: 49 column products overflow 32 bits
-  const std::string nines240(240, '9');  // 60 limbs: the product does not fit GM = 99
-  const mpz_class n196(nines196, 10), n240(nines240, 10);
-  const std::vector<BinaryRow> rows = {
-      {40, "9999", "9999", "99980001"},
-      {40, "0", "123456789", "0"},
-      {40, "123456789", "0", "0"},
-      {40, "1", "123456789012345678901234567890", "123456789012345678901234567890"},
-      {40, "12345678", "87654321", "1082152022374638"},
-      {4, "123456789", "123456789", "15241578750190521"},
-      {4, "9999999999999999", "9999999999999999", "99999999999999980000000000000001"},
-      {4, "100000000", "100000000", "10000000000000000"},
-      {99, nines196, nines196, mpz_class(n196 * n196).get_str()},
-      {99, nines240, nines240, mpz_class(n240 * n240).get_str()},
-      {99, kNines396, "2", mpz_class(mpz_class(kNines396) * 2).get_str()},
-  };
-  for (const BinaryRow& row : rows) RunBinary(ArrayProduct(), row);
-}
 
 TEST(PlainMultiply, ByInteger) {
   struct Row {
@@ -380,85 +234,6 @@ Limbs AfterDivision(const Limbs& a, std::int32_t d, int lowest) {
 Limbs Quotient(Limbs q) {
   for (int i = GM; i < cjd::kRecordLimbs; ++i) q.l[i] = kNeverALimb;
   return q;
-}
-
-TEST(PlainDivide, ShortDivisionTable) {
-  struct Row {
-    std::int32_t gm;
-    std::vector<std::int32_t> dividend;
-    std::int32_t divisor;
-    std::string quotient;
-    std::int32_t remainder;
-    std::vector<std::int32_t> after;  // the dividend afterwards
-  };
-  const std::vector<Row> rows = {
-      {40, {6789, 2345, 1}, 7, "17636684", 1, {46789, 12345, 1}},
-      {40, {5}, 10, "0", 5, {5}},
-      {40, {}, 10, "0", 0, {}},
-      {40, {6789, 2345, 1}, 1, "123456789", 0, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, 214748, "574", 191437, {123456789, 12345, 1}},
-      // Above 214748 the dividend is left as it was.
-      {40, {6789, 2345, 1}, 214749, "574", 190863, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, 2147483647, "0", 123456789, {6789, 2345, 1}},
-      {40,
-       {4567, 123, 6789, 2345, 1, 1},
-       2147483647,
-       "46571877657",
-       409059488,
-       {4567, 123, 6789, 2345, 1, 1}},
-      // No quotient for a divisor of 0 or below.
-      {40, {6789, 2345, 1}, 0, "0", -1, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, -7, "0", -1, {6789, 2345, 1}},
-      {4, {9999, 9999, 9999, 9999}, 7, "1428571428571428", 3, {9999, 19999, 39999, 9999}},
-      {1, {9999}, 10, "999", 9, {9999}},
-      {2, {9999, 9999}, 10, "9999999", 9, {99999, 9999}},
-  };
-  for (const Row& row : rows) {
-    GmScope gm(row.gm);
-    SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + ShowLimbs(Make(row.dividend)) + " / " +
-                 std::to_string(row.divisor));
-    Limbs a = Make(row.dividend), q = AllMagic();
-    const std::int32_t r = xchu(a.l, row.divisor, q.l);
-    const Limbs want_q = Quotient(OfDecimal(row.quotient));
-    EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient";
-    EXPECT_EQ(row.remainder, r);
-    EXPECT_TRUE(SameLimbs(Make(row.after), a)) << "dividend afterwards";
-  }
-}
-
-TEST(PlainDivide, TopLimbsTable) {
-  struct Row {
-    std::int32_t gm;
-    std::vector<std::int32_t> dividend;
-    std::int32_t divisor;
-    int c;
-    std::vector<std::int32_t> quotient;
-    std::int32_t remainder;
-    std::vector<std::int32_t> after;
-  };
-  const std::vector<Row> rows = {
-      {40, {6789, 2345, 1}, 7, 2, {0, 1763}, 4, {6789, 12345, 1}},
-      {40, {6789, 2345, 1}, 7, 3, {6684, 1763}, 1, {46789, 12345, 1}},
-      {40, {6789, 2345, 1}, 7, 7, {6684, 1763}, 1, {46789, 12345, 1}},  // c above the count
-      {40, {6789, 2345, 1}, 7, 1, {}, 1, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, 7, 0, {}, 0, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, 7, -3, {}, 0, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, 214749, 2, {}, 12345, {6789, 2345, 1}},
-      {40, {6789, 2345, 1}, 0, 2, {}, -1, {6789, 2345, 1}},
-      {4, {9999, 9999, 9999, 9999}, 7, 2, {0, 0, 5714, 1428}, 1, {9999, 9999, 39999, 9999}},
-      {1, {9999}, 10, 1, {999}, 9, {9999}},
-  };
-  for (const Row& row : rows) {
-    GmScope gm(row.gm);
-    SCOPED_TRACE("GM " + std::to_string(row.gm) + ": " + ShowLimbs(Make(row.dividend)) + " / " +
-                 std::to_string(row.divisor) + ", c " + std::to_string(row.c));
-    Limbs a = Make(row.dividend), q = AllMagic();
-    const std::int32_t r = xchu(a.l, row.divisor, q.l, row.c);
-    const Limbs want_q = Quotient(Make(row.quotient));
-    EXPECT_TRUE(SameLimbs(want_q, q)) << "quotient";
-    EXPECT_EQ(row.remainder, r);
-    EXPECT_TRUE(SameLimbs(Make(row.after), a)) << "dividend afterwards";
-  }
 }
 
 TEST(PlainDivide, RandomDivisionsAgainstExactValues) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzing: builds the libFuzzer targets with clang in their own build directory and runs each for a
-# bounded time (CJD_FUZZ_SECONDS, 60 by default) on a copy of its seed corpus, so that the
-# repository is not modified. A crash, a timeout, a leak or a failed check fails the step; the
-# input that caused it is printed in hex, to be turned into a regression test.
+# bounded time (CJD_FUZZ_SECONDS, 60 by default) on a copy of its seed corpus together with the
+# seeds made from the documented cases (fuzz/seed_from_cases.sh), so that the repository is not
+# modified. A crash, a timeout, a leak or a failed check fails the step; the input that caused it
+# is printed in hex, to be turned into a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,6 +24,9 @@ for exe in build-ci-fuzz/fuzz/cjd_fuzz_*; do
   fi
 done
 
+# The documented cases (tests/data/cases) as further seeds, made in the temporary folder only.
+bash fuzz/seed_from_cases.sh "$work/seeds"
+
 status=0
 for corpus in fuzz/corpus/*/; do
   target="$(basename "$corpus")"
@@ -30,6 +34,9 @@ for corpus in fuzz/corpus/*/; do
   dir="$work/$target"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   cp -R "$corpus". "$dir/corpus/"
+  if [ -d "$work/seeds/$target" ]; then
+    cp -R "$work/seeds/$target/." "$dir/corpus/"
+  fi
   if [ ! -x "$exe" ]; then
     echo "$target: no such fuzz target" >&2
     status=1

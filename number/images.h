@@ -1,0 +1,110 @@
+// The images of the long division (internal): an operand's digit string as decimal words on the
+// division's limb grid, the binary integers those words make and their prefixes, and the writing
+// of digit places back into the limbs of a result. number/divide.cpp runs its digit loop between
+// them; any operation that finds a result place by place on the images of its operands (a square
+// root on those of its radicand) can call them alike.
+//
+// The grid: at a working length n the image of a record has its top limb at index n-3, scaled to
+// four digits, and its limbs below index 0 dropped: the first 4 (n - 2) digits of the digit
+// string, read as an integer. Four limbs make one decimal word (kernel/words.h).
+#ifndef CJD_NUMBER_IMAGES_H
+#define CJD_NUMBER_IMAGES_H
+
+#include <cstdint>
+
+#include <cjd/cjd.h>
+#include "kernel/binary_words.h"
+#include "kernel/contract.h"
+#include "kernel/words.h"
+
+namespace cjd::detail {
+
+// The shortest working length with room for an image: its top limb at n-3, aligned into n-2.
+constexpr int kMinImageLength = 3;
+// The decimal words of an image at most: the n - 2 <= 96 limbs of the grid, or the limbs in use
+// of the image that the limb operations build for a record outside the contract.
+constexpr int kMaxImageWords = kMaxDecimalWords;
+
+// The image of e at the working length n (kMinImageLength <= n <= kMaxRecordWorkingLength) in
+// decimal words words[0] .. words[count-1], least significant first; returns count, 0 for the
+// value zero. words has room for kMaxImageWords. The image is e's digit string with the top limb
+// scaled to four digits (times 10^s, s = (4 - its digits) mod 4), placed with that limb at index
+// n-3, the limbs that fall below index 0 dropped. A record within the operations' contract (f_ 0
+// or 1, every limb below n of at most four digits with the sign f_ tells, lew the limbs in use) is
+// read straight into words; any other takes the limb operations (xxxx, lewmove, minus), which give
+// what they always gave. e is only read.
+int image_words(const CJD* e, int n, std::uint64_t* words);
+
+// X = X * 10^16 + word, for X of len words in x[0] .. x[len-1], written to out[0] .. (out may be
+// x); returns the new length. X * 10^16 + word stays below 2^(64 (len + 1)).
+inline int times_word_base_plus(const std::uint64_t* x, int len, std::uint64_t word,
+                                std::uint64_t* out) {
+  std::uint64_t carry = word;
+  for (int i = 0; i < len; ++i) {
+    const TwoWords p = multiply_words(x[i], kDecimalWordBase);
+    const std::uint64_t lo = p.lo + carry;
+    carry = p.hi + (lo < carry ? 1 : 0);
+    out[i] = lo;
+  }
+  if (carry != 0) out[len++] = carry;
+  return len;
+}
+
+// x = sum words[i] 10^(16 i) over i < count (count >= 0): the integer of decimal words, at most
+// kMaxImageWords of them below 10^16 each, so that it fits the binary words of x.
+inline void binary_from_decimal_words(const std::uint64_t* words, int count, Words* x) {
+  CJD_KERNEL_ASSERT(count >= 0 && count <= kMaxImageWords);
+  x->len = 0;
+  for (int top = count - 1; top >= 0; --top)
+    x->len = times_word_base_plus(x->w, x->len, words[top], x->w);
+}
+
+// prefix[b] = floor(X / 10^(16 b)) for b = 0 .. count-1, X the integer of the decimal words
+// words[0] .. words[count-1] (1 <= count <= kMaxImageWords, each below 10^16): each prefix from
+// the one above it, times 10^16 plus its word. prefix has room for count of them.
+inline void binary_prefixes_from_decimal_words(const std::uint64_t* words, int count,
+                                               Words* prefix) {
+  CJD_KERNEL_ASSERT(count >= 1 && count <= kMaxImageWords);
+  prefix[count - 1].len = 0;
+  if (words[count - 1] != 0) prefix[count - 1] = {{words[count - 1]}, 1};
+  for (int b = count - 2; b >= 0; --b)
+    prefix[b].len = times_word_base_plus(prefix[b + 1].w, prefix[b + 1].len, words[b], prefix[b].w);
+}
+
+// Adds the k digits of value (1 <= k <= 16, value < 10^k) at the places t .. t+k-1 of a result of
+// n limbs l[0] .. l[n-1], 0 <= t and t + k <= 4 (n - 1): place t has the weight 10^(3 - t % 4) in
+// limb n-2-t/4, so the last digit of the block stands 4n-4-t-k places above the units of l[0], and
+// l[n-1] is never written. The places of the block were 0 before: each limb then receives digits
+// of its own places only and stays within 0 .. 9999.
+void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value);
+
+// The digits of consecutive places, gathered into one number of at most 16 digits before they are
+// written: a few short blocks then cost one put_places instead of one each. Writes into l[0] ..
+// l[n-2] as put_places does, from place t on; flush() writes what is gathered.
+class PlaceDigits {
+ public:
+  PlaceDigits(std::int32_t* l, int n, int t) : l_(l), n_(n), first_(t) {}
+  // Appends the k digits of value (1 <= k <= 16, value < 10^k) at the next places.
+  void append(int k, std::uint64_t value) {
+    CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits);
+    if (count_ + k > kDecimalWordDigits) flush();
+    digits_ = digits_ * kTenPowers[k] + value;
+    count_ += k;
+  }
+  void flush() {
+    if (count_ == 0) return;
+    put_places(l_, n_, first_, count_, digits_);
+    first_ += count_;
+    count_ = 0;
+    digits_ = 0;
+  }
+
+ private:
+  std::int32_t* l_;
+  int n_, first_, count_ = 0;  // the gathered digits stand at the places first_ .. first_+count_-1
+  std::uint64_t digits_ = 0;
+};
+
+}  // namespace cjd::detail
+
+#endif  // CJD_NUMBER_IMAGES_H
