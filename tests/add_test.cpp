@@ -137,16 +137,6 @@ TEST(Add, PropertyEveryFormAgreesWithExactArithmetic) {
 
 using cjd::detail::KernelPath;
 
-// The kernel paths this machine runs (kernel/dispatch.h), the portable one first.
-std::vector<KernelPath> OfferedPaths() {
-  std::vector<KernelPath> paths;
-  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
-    const auto path = static_cast<KernelPath>(i);
-    if (cjd::detail::kernel_path_available(path)) paths.push_back(path);
-  }
-  return paths;
-}
-
 // Forces a kernel path for a scope and restores the one in use before.
 class PathScope {
  public:

@@ -13,6 +13,7 @@
 #include "kernel/dispatch.h"
 #include "kernel/sums.h"
 #include "oracle/generator.h"
+#include "sum_checks.h"
 #include "support.h"
 
 namespace {
@@ -99,16 +100,6 @@ int ContributionSign(const Operand& o) {
     if (limb != 0) return (limb < 0) != o.negate ? -1 : 1;
   }
   return 0;
-}
-
-// The kernel paths this machine runs, the portable one first.
-std::vector<KernelPath> OfferedPaths() {
-  std::vector<KernelPath> paths;
-  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
-    const auto path = static_cast<KernelPath>(i);
-    if (cjd::detail::kernel_path_available(path)) paths.push_back(path);
-  }
-  return paths;
 }
 
 // Runs every kernel entry on the case under every offered path, each on a grid filled with

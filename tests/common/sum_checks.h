@@ -1,13 +1,25 @@
-// What every sum and difference of records must satisfy, checked against exact arithmetic: shared
-// by the addition suite's property tests and the runner of the documented cases, which both read
-// the same rule into their checks.
+// What every sum and difference of records must satisfy, checked against exact arithmetic, and the
+// kernel paths the sums run on: shared by the addition suite's property tests, the sums' kernel
+// suite and the runner of the documented cases.
 #ifndef CJD_TESTS_COMMON_SUM_CHECKS_H
 #define CJD_TESTS_COMMON_SUM_CHECKS_H
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "kernel/dispatch.h"
 #include "support.h"
+
+// The kernel paths of the sums this machine runs (kernel/dispatch.h), the portable one first.
+inline std::vector<cjd::detail::KernelPath> OfferedPaths() {
+  std::vector<cjd::detail::KernelPath> paths;
+  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
+    const auto path = static_cast<cjd::detail::KernelPath>(i);
+    if (cjd::detail::kernel_path_available(path)) paths.push_back(path);
+  }
+  return paths;
+}
 
 // Positions of the lowest limb of a record's exact aligned form (the weight of the limb at
 // position k is 10000^k); for a zero record the lowest position that its fraction-limb count
