@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "kernel/limbs.h"
+#include "kernel/text_out.h"
 #include "kernel/words.h"
 #include "number/operands.h"
 #include "number/range.h"
@@ -270,23 +271,18 @@ double Decimal::to_double() const {
   if (r_.mi < -kBeyondDouble) return sign * 0.0;
   // The digits with the exponent of the lowest one, read by the standard library's conversion,
   // which rounds correctly (to nearest, ties to even) and depends on no locale.
-  char text[kLimbDigits * kRecordLimbs + 16];
-  char* end = text;
-  auto magnitude = [&](int i) { return r_.l[i] < 0 ? -r_.l[i] : r_.l[i]; };
-  end = std::to_chars(end, text + sizeof text, magnitude(count - 1)).ptr;
-  for (int i = count - 2; i >= 0; --i) {
-    std::int32_t v = magnitude(i);
-    for (int k = kLimbDigits - 1; k >= 0; --k) {
-      end[k] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    }
-    end += kLimbDigits;
+  std::string text;
+  {
+    cjd::detail::TextOut out(&text);
+    auto magnitude = [&](int i) { return std::int64_t{r_.l[i] < 0 ? -r_.l[i] : r_.l[i]}; };
+    out.decimal(magnitude(count - 1));
+    for (int i = count - 2; i >= 0; --i) out.four_digits(magnitude(i));
   }
-  const std::int64_t digits = end - text;
-  *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, std::int64_t{r_.mi} - digits + 1).ptr;
+  const auto digits = static_cast<std::int64_t>(text.size());
+  text += 'e';
+  text += std::to_string(std::int64_t{r_.mi} - digits + 1);
   double v = 0.0;
-  const std::from_chars_result read = std::from_chars(text, end, v);
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), v);
   if (read.ec == std::errc::result_out_of_range) v = r_.mi > 0 ? HUGE_VAL : 0.0;
   return sign * v;
 }

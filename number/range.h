@@ -15,7 +15,7 @@ void note_overflow();
 void note_underflow();
 // Whether the calling thread's status holds an overflow, without clearing it.
 bool overflow_noted();
-// Sets the status as it was before: *status's flags, or'ed with what it holds now.
+// Gives the thread back an earlier status, with what it has noted since added to it.
 void restore_range_status(const RangeStatus& earlier);
 
 // The result of an operation whose limbs l[0] .. l[n-1] and counts are written, with the leading

@@ -135,8 +135,6 @@ TEST(Unchecked, ExtremeLimbArraysMultiplyWithoutOverflow) {
   }
 }
 
-}  // namespace
-
 // Exponents outside the range, up to the ends of 32 bits, as a caller may write them: every
 // operation computes its exponent in 64 bits and holds the result to the range, so nothing wraps,
 // and every result's exponent lies in the range (a zero takes -1).
@@ -152,8 +150,7 @@ TEST(Unchecked, ExponentsOutsideTheRangeNeverWrap) {
         const CJD a = FromDigits(false, "12345", ea);
         const CJD b = FromDigits(true, "678", eb);
         auto in_range = [](const CJD& r) {
-          return r.lew == 0 ? r.mi == -1 || (r.mi >= cjd::kMinExponent && r.mi <= cjd::kMaxExponent)
-                            : r.mi >= cjd::kMinExponent && r.mi <= cjd::kMaxExponent;
+          return r.mi >= cjd::kMinExponent && r.mi <= cjd::kMaxExponent;
         };
         CJD x = a, y = b, r;
         add(&x, &y, &r);
@@ -175,3 +172,5 @@ TEST(Unchecked, ExponentsOutsideTheRangeNeverWrap) {
   }
   cjd::take_range_status();
 }
+
+}  // namespace
