@@ -9,13 +9,10 @@
 // differ in sign, so "cmpcjd" is decided by the signs; "cmpcjd-near" compares the first operand
 // with a copy changed in its fourth digit from the end.
 //
-// The C++ face on the same operands: "decimal-add", "decimal-mul" and "decimal-div" are
-// cjd::Decimal's
-// + * / (copies of the records, a new value each time) beside the peers' operations and the
-// C-style functions on records ("records": the cost of the value type is the ratio cjd/records);
-// "to_string" writes the first operand as text (cjd::to_string, mpf_get_str and mpfr_get_str with
-// every digit of the precision, Boost str()), "parse" reads its scientific text back (cjd::parse,
-// mpf_set_str, mpfr_set_str, Boost's construction from a string).
+// The text forms on the same operands: "to_string" writes the first operand as text
+// (cjd::to_string, mpf_get_str and mpfr_get_str with every digit of the precision, Boost str()),
+// "parse" reads its scientific text back (cjd::parse, mpf_set_str, mpfr_set_str, Boost's
+// construction from a string). cjd::Decimal's arithmetic is timed in decimal.cpp.
 #ifdef CJD_BENCH_GMP
 #include <gmp.h>
 #endif
@@ -188,18 +185,6 @@ void decimal_case(const Precision& p, const char* op, const Timing& t, Op run) {
 
 void register_decimal(const Precision& p, const Timing& t) {
   using cjd::Decimal;
-  decimal_case(p, "decimal-add", t, [](const Decimal& x, const Decimal& y, const std::string&) {
-    Decimal r = x + y;
-    benchmark::DoNotOptimize(r);
-  });
-  decimal_case(p, "decimal-mul", t, [](const Decimal& x, const Decimal& y, const std::string&) {
-    Decimal r = x * y;
-    benchmark::DoNotOptimize(r);
-  });
-  decimal_case(p, "decimal-div", t, [](const Decimal& x, const Decimal& y, const std::string&) {
-    Decimal r = x / y;
-    benchmark::DoNotOptimize(r);
-  });
   decimal_case(p, "to_string", t, [](const Decimal& x, const Decimal&, const std::string&) {
     std::string s = cjd::to_string(x.record());
     benchmark::DoNotOptimize(s);
@@ -209,31 +194,6 @@ void register_decimal(const Precision& p, const Timing& t) {
     const cjd::ParseResult ok = cjd::parse(text, &r);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(r);
-  });
-
-  // The C-style functions on the same records, into one result record.
-  auto records = [&p, &t](const char* op, auto run) {
-    add_benchmark(p.section, op, "records", t, [p, run](benchmark::State& state) {
-      GM = p.gm;
-      CjdOperands o;
-      std::memset(&o, 0, sizeof o);
-      o.x = aligned_record(first_operand(p));
-      o.y = aligned_record(second_operand(p));
-      for (auto _ : state) run(o);
-    });
-  };
-  records("decimal-add", [](CjdOperands& o) {
-    add(&o.x, &o.y, &o.r);
-    benchmark::DoNotOptimize(o.r);
-  });
-  records("decimal-mul", [](CjdOperands& o) {
-    xxxx(&o.x, &o.y, &o.r);
-    benchmark::DoNotOptimize(o.r);
-  });
-  records("decimal-div", [](CjdOperands& o) {
-    int flag = xchu(&o.x, &o.y, &o.r);
-    benchmark::DoNotOptimize(flag);
-    benchmark::DoNotOptimize(o.r);
   });
 }
 
@@ -295,18 +255,6 @@ void register_mpf(const Precision& p, const Timing& t) {
   mpf_case(p, "fprintpo", t, [](MpfOperands& o, const Precision& q) {
     mpf_out_str(null_stream(), 10, static_cast<std::size_t>(q.digits), o.x);
     std::fputc('\n', null_stream());
-  });
-  mpf_case(p, "decimal-add", t, [](MpfOperands& o, const Precision&) {
-    mpf_add(o.r, o.x, o.y);
-    benchmark::ClobberMemory();
-  });
-  mpf_case(p, "decimal-mul", t, [](MpfOperands& o, const Precision&) {
-    mpf_mul(o.r, o.x, o.y);
-    benchmark::ClobberMemory();
-  });
-  mpf_case(p, "decimal-div", t, [](MpfOperands& o, const Precision&) {
-    mpf_div(o.r, o.x, o.y);
-    benchmark::ClobberMemory();
   });
   mpf_case(p, "to_string", t, [](MpfOperands& o, const Precision&) {
     mp_exp_t exp;
@@ -388,18 +336,6 @@ void register_mpfr(const Precision& p, const Timing& t) {
     mpfr_out_str(null_stream(), 10, static_cast<std::size_t>(q.digits), o.x, kRound);
     std::fputc('\n', null_stream());
   });
-  mpfr_case(p, "decimal-add", t, [](MpfrOperands& o, const Precision&) {
-    mpfr_add(o.r, o.x, o.y, kRound);
-    benchmark::ClobberMemory();
-  });
-  mpfr_case(p, "decimal-mul", t, [](MpfrOperands& o, const Precision&) {
-    mpfr_mul(o.r, o.x, o.y, kRound);
-    benchmark::ClobberMemory();
-  });
-  mpfr_case(p, "decimal-div", t, [](MpfrOperands& o, const Precision&) {
-    mpfr_div(o.r, o.x, o.y, kRound);
-    benchmark::ClobberMemory();
-  });
   mpfr_case(p, "to_string", t, [](MpfrOperands& o, const Precision&) {
     mpfr_exp_t exp;
     char* s = mpfr_get_str(nullptr, &exp, 10, 0, o.x, kRound);
@@ -470,18 +406,6 @@ void register_boost(const Precision& p, const Timing& t) {
     std::fwrite(s.data(), 1, s.size(), null_stream());
     std::fputc('\n', null_stream());
   });
-  boost_case<N>(p, "decimal-add", t, [](const N& x, const N& y, N& r, const Precision&) {
-    r = x + y;
-    benchmark::DoNotOptimize(r);
-  });
-  boost_case<N>(p, "decimal-mul", t, [](const N& x, const N& y, N& r, const Precision&) {
-    r = x * y;
-    benchmark::DoNotOptimize(r);
-  });
-  boost_case<N>(p, "decimal-div", t, [](const N& x, const N& y, N& r, const Precision&) {
-    r = x / y;
-    benchmark::DoNotOptimize(r);
-  });
   boost_case<N>(p, "to_string", t, [](const N& x, const N&, N&, const Precision&) {
     std::string s = x.str();
     benchmark::DoNotOptimize(s);
@@ -515,6 +439,9 @@ void register_precision(const Precision& p, const Timing& t) {
 
 }  // namespace
 
+// The rows of cjd::Decimal (decimal.cpp).
+void register_decimal_type(const Timing& timing);
+
 void register_operations(const Timing& timing) {
   section("gm40",
           "GM = 40: 156 digits (mpf and MPFR at 520 bits, Boost cpp_dec_float<156>); "
@@ -525,6 +452,7 @@ void register_operations(const Timing& timing) {
           "ns");
   register_precision(kGm40, timing);
   register_precision(kGm4, timing);
+  register_decimal_type(timing);
 }
 
 }  // namespace cjd_bench

@@ -11,9 +11,11 @@
 #include "kernel/text_out.h"
 #include "number/operands.h"
 #include "number/reader.h"
+#include "number/text.h"
 
 using cjd::ParseResult;
 using cjd::detail::limbs_in_use;
+using cjd::detail::Mantissa;
 using cjd::detail::record_length;
 
 namespace {
@@ -67,16 +69,6 @@ class StringSource : public cjd::CharSource {
 };
 
 // ---- The phases of parse, in the order it runs them ---------------------------------------------
-
-// The mantissa's parts as indices into the text: the integer digits int_begin .. int_end - 1,
-// the point, the fraction digits frac_begin .. frac_end - 1. With no point the fraction is the
-// empty range at the end of the integer digits.
-struct Mantissa {
-  bool negative = false;
-  std::size_t int_begin = 0, int_end = 0;
-  bool point = false;
-  std::size_t frac_begin = 0, frac_end = 0;
-};
 
 // Sign and digits: [sign] digit* ['.' digit*] from the start of the text, which is not empty;
 // returns the index after them. Whether any digit was read is the caller's test.
@@ -204,37 +196,45 @@ CJD record_of_digits(const KeptDigits& kept, bool negative, std::int64_t lead) {
 //   exponent := ('e' | 'E') [sign] digit+
 //   sign     := '+' | '-'
 //
-// read in the phases above: sign and digits, the exponent, the leading digit and its exponent,
-// the kept digits, the record.
-ParseResult cjd::parse(std::string_view text, CJD* out) {
+// read in the phases above: sign and digits, the exponent, the leading digit and its exponent
+// (scan_number, shared with the value type's reader); then the kept digits and the record.
+ParseResult cjd::detail::scan_number(std::string_view text, NumberText* n) {
   const std::size_t size = text.size();
   if (size == 0) return refused(0, "empty input");
 
-  Mantissa m;
+  Mantissa& m = n->mantissa;
+  m = Mantissa{};
   std::size_t i = read_mantissa(text, &m);
   if (m.int_end == m.int_begin && m.frac_end == m.frac_begin) return refused(i, kNoDigit);
   std::int64_t exponent = 0;
   if (!read_exponent(text, &i, &exponent)) return refused(i, kNoDigit);
   if (i < size) return refused(i, "unexpected character");
 
-  std::size_t first = 0;
   std::int64_t place = 0;
-  if (!leading_digit(text, m, &first, &place)) {
+  n->zero = !leading_digit(text, m, &n->first, &place);
+  if (n->zero) return accepted(size, false);
+  n->lead = place + exponent;
+  if (n->lead > cjd::kMaxExponent || n->lead < cjd::kMinExponent) {
+    return refused(size, "exponent out of range");
+  }
+  return accepted(size, false);
+}
+
+ParseResult cjd::parse(std::string_view text, CJD* out) {
+  cjd::detail::NumberText n;
+  const ParseResult scanned = cjd::detail::scan_number(text, &n);
+  if (!scanned) return scanned;
+  if (n.zero) {
     CJD zero{};
     fuzhi(&zero, std::int32_t{0});
     *out = zero;
-    return accepted(size, false);
+    return scanned;
   }
-  const std::int64_t lead = place + exponent;
-  if (lead > cjd::kMaxExponent || lead < cjd::kMinExponent) {
-    return refused(size, "exponent out of range");
-  }
-
   // The first 4 * GM significant digits; any non-zero digit after them makes the result inexact.
   KeptDigits kept;
-  keep_digits(text, m, first, cjd::kLimbDigits * record_length("parse"), &kept);
-  *out = record_of_digits(kept, m.negative, lead);
-  return accepted(size, kept.inexact);
+  keep_digits(text, n.mantissa, n.first, cjd::kLimbDigits * record_length("parse"), &kept);
+  *out = record_of_digits(kept, n.mantissa.negative, n.lead);
+  return accepted(text.size(), kept.inexact);
 }
 
 ParseResult cjd::parse_groups(std::string_view text, CJD* out) {
@@ -274,8 +274,11 @@ std::string cjd::to_string(const CJD& e) {
   }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-  std::string s = e.l[top - 1] < 0 ? "-" : "";
-  const std::int64_t lead = e.mi;
+  return cjd::detail::layout_number(e.l[top - 1] < 0, digits, e.mi);
+}
+
+std::string cjd::detail::layout_number(bool negative, std::string_view digits, std::int64_t lead) {
+  std::string s = negative ? "-" : "";
   const auto len = static_cast<std::int64_t>(digits.size());
   if (lead < kPlainLeadMin || lead > kPlainLeadMax) {
     s += digits[0];

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include <cjd/cjd.h>
+#include "kernel/coefficients.h"
 #include "kernel/limbs.h"
 #include "kernel/words.h"
 #include "number/contract.h"
@@ -114,69 +115,6 @@ int pair_limbs(const std::int32_t* la, int na, const std::int32_t* lb, int nb,
 
 #if defined(CJD_HAVE_INT128)
 #define CJD_DECIMAL_WORD_PRODUCT 1
-
-__extension__ typedef unsigned __int128 Uint128;
-
-// A column sum of decimal words, and its carry, stays below 2^112 (the static_assert below): its
-// top 64 bits then start at bit 48.
-constexpr int kColumnBits = 112;
-constexpr int kColumnTopShift = kColumnBits - 64;
-
-// A column sum v of decimal words is split once into its word and its carry,
-// v = q 10^16 + r, by a multiplication with a reciprocal instead of a library call for a 128-bit
-// division. With h = floor(v / 2^48) (one 64-bit word for v < 2^112) and
-// M = floor(2^112 / 10^16), the estimate e = floor(h M / 2^64) is at most v / 10^16, and above
-// v / 10^16 - 2^48 / 10^16 - v / 2^112 - 1 > q - 3, so e is q, q - 1 or q - 2: the remainder
-// v - e 10^16 lies below 3 10^16 and is exact in the low 64 bits of v; two comparisons finish.
-constexpr std::uint64_t kDecimalWordReciprocal =
-    static_cast<std::uint64_t>((Uint128{1} << kColumnBits) / kDecimalWordBase);
-static_assert((kMaxDecimalWords * Uint128{kDecimalWordBase - 1} * (kDecimalWordBase - 1) +
-               (kMaxDecimalWords + 1) * kDecimalWordBase) < (Uint128{1} << kColumnBits),
-              "a column sum and its carry stay below 2^112");
-
-inline std::uint64_t split_column(Uint128 v, std::uint64_t* word) {
-  const auto h = static_cast<std::uint64_t>(v >> kColumnTopShift);
-  std::uint64_t q = static_cast<std::uint64_t>((Uint128{h} * kDecimalWordReciprocal) >> 64);
-  std::uint64_t r = static_cast<std::uint64_t>(v) - q * kDecimalWordBase;
-  // The estimate falls short only when the fraction of v / 10^16 lies below v / 2^112 + 0.03
-  // (below 0.25 for columns of up to ten products, GM 40): branches, which measured faster than
-  // masks on varied factors.
-  for (int i = 0; i < 2; ++i) {
-    const bool over = r >= kDecimalWordBase;
-    q += over ? 1 : 0;
-    r -= over ? kDecimalWordBase : 0;
-  }
-  *word = r;
-  return q;
-}
-
-// Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (decimal
-// words), carried: r[from] .. r[px+py-2] below 10^16 and r[px+py-1] the last carry. Columns below
-// `from` are neither formed nor carried in. A column adds at most kMaxDecimalWords products below
-// 10^32 and a carry below (kMaxDecimalWords + 1) 10^16, as split_column needs.
-void decimal_word_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py, int from,
-                          std::uint64_t* r) {
-  const int top = px + py - 1;
-  std::uint64_t carry = 0;
-  for (int k = from; k < top; ++k) {
-    // The products first, the carry last: a column's products do not wait for the split of the
-    // column below.
-    const int lo = k - (py - 1) > 0 ? k - (py - 1) : 0;
-    const int count = (k < px - 1 ? k : px - 1) - lo + 1;
-    const std::uint64_t* xs = x + lo;
-    const std::uint64_t* ys = y + (k - lo);
-    // Two running sums, so that each product's addition waits for the one before the last.
-    Uint128 even = 0, odd = 0;
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
-      even += Uint128{xs[i]} * ys[-i];
-      odd += Uint128{xs[i + 1]} * ys[-i - 1];
-    }
-    if (i < count) even += Uint128{xs[i]} * ys[-i];
-    carry = split_column(even + odd + carry, &r[k]);
-  }
-  r[top] = carry;
-}
 
 // The columns below s are skipped only when drop >= 4 s + 6 (below): their sum L stays below
 // 10^20 10^(16 s), five limbs above column s, and at least one limb more (g >= 1 below) must lie

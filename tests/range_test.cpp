@@ -387,33 +387,75 @@ TEST(Range, ParseAcceptsTheWholeRange) {
 // ---------------------------------------------------------------------------------
 
 TEST(Range, DecimalThrowsOnOverflowAndGivesZeroOnUnderflow) {
-  GmScope scope(40);
-  cjd::Decimal x("1e9999");
+  // Whatever the precision, a result's leading digit stays within kMinExponent .. kMaxExponent,
+  // decided on the rounded result: above it the overflow trap (on by default) throws, below it
+  // the result is zero with underflow, inexact and rounded.
+  using cjd::Decimal;
+  using cjd::Signal;
+  const auto context = [](int digits, Signal traps) {
+    cjd::Context c;
+    c.digits = digits;
+    c.traps = traps;
+    return c;
+  };
+  const Signal kDefaultTraps = cjd::Context().traps;
+  cjd::LocalContext scope(context(28, kDefaultTraps));
+  Decimal x("1e9999");
   int squarings = 0;
   try {
     for (; squarings < 40; ++squarings) x = x * x;
     ADD_FAILURE() << "no overflow";
   } catch (const std::overflow_error&) {
   }
-  // 9999 * 2^k first passes 999999999 at k = 17.
+  // 9999 * 2^k first passes 999999999 at k = 17; x keeps the last square in range.
   EXPECT_EQ(16, squarings);
-  EXPECT_TRUE(x > 1);
+  EXPECT_EQ(Decimal("1e655294464"), x);
+  EXPECT_EQ(Signal::overflow | Signal::inexact | Signal::rounded, cjd::context().flags);
 
-  const cjd::Decimal top("9e999999999");
+  const Decimal top("9e999999999");
   EXPECT_THROW(top + top, std::overflow_error);
   EXPECT_THROW(top - (-top), std::overflow_error);
   EXPECT_THROW(top * 10, std::overflow_error);
-  EXPECT_THROW(top / cjd::Decimal("0.1"), std::overflow_error);
-  EXPECT_EQ(cjd::Decimal("1.8e999999999"), top / 5);
+  EXPECT_THROW(top / Decimal("0.1"), std::overflow_error);
+  EXPECT_EQ(Decimal("1.8e999999999"), top / 5);
+  {
+    // At one digit, 9.5e999999999 rounds up past the top; 9.4e999999999 rounds down to it.
+    cjd::LocalContext one(context(1, kDefaultTraps));
+    EXPECT_THROW(Decimal("9.5e999999999") + 0, std::overflow_error);
+    EXPECT_EQ(top, Decimal("9.4e999999999") + 0);
+  }
+  {
+    // Untrapped: the largest magnitude at the precision, of the result's sign.
+    cjd::LocalContext untrapped(context(5, Signal::none));
+    EXPECT_EQ(Decimal("9.9999e999999999"), top * 10);
+    EXPECT_EQ(Decimal("-9.9999e999999999"), top * -10);
+    EXPECT_EQ(Signal::overflow | Signal::inexact | Signal::rounded, cjd::context().flags);
+  }
 
-  const cjd::Decimal tiny("1e-999999999");
-  EXPECT_EQ(cjd::Decimal(0), tiny / 10);
-  EXPECT_EQ(cjd::Decimal(0), tiny * tiny);
-  EXPECT_EQ(cjd::Decimal("1e-999999998"), tiny * 10);
+  const Decimal tiny("1e-999999999");
+  cjd::clear_flags();
+  EXPECT_EQ(Decimal("1e-999999998"), tiny * 10);
+  EXPECT_EQ(tiny, tiny * Decimal("1e999999999") / Decimal("1e999999999"));
+  EXPECT_EQ(Signal::none, cjd::context().flags);
+  EXPECT_EQ(Decimal(0), tiny / 10);
+  EXPECT_EQ(Signal::underflow | Signal::inexact | Signal::rounded, cjd::context().flags);
+  EXPECT_EQ(Decimal(0), -tiny * tiny);
+  EXPECT_FALSE((-tiny * tiny).is_negative());
+  {
+    // At one digit 0.95 of the smallest rounds up into the range, 0.94 of it does not.
+    cjd::LocalContext one(context(1, kDefaultTraps));
+    EXPECT_EQ(tiny, tiny * Decimal("0.95"));
+    EXPECT_EQ(Signal::inexact | Signal::rounded, cjd::context().flags);
+    EXPECT_EQ(Decimal(0), tiny * Decimal("0.94"));
+    EXPECT_EQ(Signal::underflow | Signal::inexact | Signal::rounded, cjd::context().flags);
+    cjd::LocalContext trapped(context(1, Signal::underflow));
+    EXPECT_THROW(tiny / 3, std::underflow_error);
+  }
 
+  GmScope gm(40);
   CJD beyond = FromDigits(false, "1", kMax);
   beyond.mi = kMax + 1;
-  EXPECT_THROW(cjd::Decimal{beyond}, std::overflow_error);
+  EXPECT_THROW(Decimal{beyond}, std::overflow_error);
 }
 
 }  // namespace

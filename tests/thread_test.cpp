@@ -49,13 +49,16 @@ std::vector<std::string> RunOperations() {
   out.push_back(Describe(r));
   const int order = cmpcjd(&x, &q);
   out.push_back(std::to_string(order) + " " + cjd::to_string(x) + " " + cjd::to_sci_string(q));
-  try {
-    const cjd::Decimal d = (cjd::Decimal(INT64_MAX) * cjd::Decimal("1.000000000000000000001") - 7) /
-                           cjd::Decimal("-0.0000123");
-    out.push_back(d.to_string() + " " + Describe(d.record()));
-  } catch (const std::domain_error& e) {
-    out.push_back(std::string("throws ") + e.what());
-  }
+  // Decimal follows the thread's own context, set here from the working length so that the
+  // threads round at different precisions and in different modes at once.
+  cjd::Context c;
+  c.digits = 4 * GM;
+  c.rounding = static_cast<cjd::Rounding>(GM % 8);
+  const cjd::LocalContext context(c);
+  const cjd::Decimal d = (cjd::Decimal(INT64_MAX) * cjd::Decimal("1.000000000000000000001") - 7) /
+                         cjd::Decimal("-0.0000123");
+  out.push_back(d.to_string() + " " + Describe(d.record()) + " flags " +
+                std::to_string(static_cast<unsigned>(cjd::context().flags)));
   return out;
 }
 

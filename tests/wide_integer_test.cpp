@@ -49,25 +49,33 @@ const Row kSigned[] = {
 };
 
 TEST(WideIntegers, DecimalIsExact) {
-  for (std::int32_t gm : {40, 10, 4}) {
-    GmScope scope(gm);
+  // An integer converts exactly whatever the context's precision (39 digits at most, within the
+  // 400 a value holds), read back through a record long enough for every one of them.
+  GmScope gm(40);
+  for (const int digits : {1, 28}) {
+    cjd::Context c;
+    c.digits = digits;
+    c.rounding = cjd::Rounding::up;
+    cjd::LocalContext scope(c);
     for (const Row& row : kSigned) {
-      SCOPED_TRACE(std::string(row.name) + " at GM " + std::to_string(gm));
+      SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(digits) + " digits");
       const cjd::Decimal d(row.signed_value);
-      // Exact from GM 10 up; at GM 4 the top four limbs, as every result keeps them.
-      EXPECT_TRUE(ValidRecord(d.record(), GM));
-      EXPECT_EQ(oracle::Rational(oracle::IntegerOperand(Exact(row.signed_value), gm)),
-                ValueOf(d.record()));
+      EXPECT_EQ(mpq_class(Exact(row.signed_value)), ValueOf(d.record()));
+      EXPECT_TRUE(d.is_integer());
     }
     const UInt128 largest = ~UInt128{0};
-    EXPECT_EQ(oracle::Rational(oracle::IntegerOperand(Exact(largest), gm)),
-              ValueOf(cjd::Decimal(largest).record()));
+    EXPECT_EQ(mpq_class(Exact(largest)), ValueOf(cjd::Decimal(largest).record()));
+    // Comparison is exact too, at any precision.
+    EXPECT_TRUE(cjd::Decimal(kTwo64) > std::uint64_t{18446744073709551615u});
+    EXPECT_TRUE(cjd::Decimal(kTwo64 + 5) != kTwo64 + 4);
+    EXPECT_EQ(cjd::Signal::none, cjd::context().flags);
   }
-  GmScope scope(40);
+  cjd::Context wide;
+  wide.digits = 40;
+  cjd::LocalContext scope(wide);
   EXPECT_EQ(cjd::Decimal("1267650600228229401496703205376"), cjd::Decimal(Int128{1} << 100));
   EXPECT_EQ(cjd::Decimal("18446744073709551621"), cjd::Decimal(kTwo64 + 5));
   EXPECT_EQ(cjd::Decimal("18446744073709551621"), cjd::Decimal(5) + kTwo64);
-  EXPECT_TRUE(cjd::Decimal(kTwo64) > std::uint64_t{18446744073709551615u});
 }
 
 TEST(WideIntegers, RecordFormsAreExact) {

@@ -14,6 +14,7 @@
 #include <cjd/plain.h>
 #include <cjd/version.h>
 
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -64,14 +65,21 @@ void check(const char* what, const std::string& got, const std::string& want) {
 
 // The README's example.
 void readme_example(std::ostream& out) {
-  cjd::Decimal price("19.99"), count(3);
-  cjd::Decimal total = price * count;                // 59.97, exact
-  out << total << '\n';                              // 59.97
-  out << (cjd::Decimal(1) / 3) << '\n';              // 0.333...3: 152 threes at GM = 40
-  cjd::WorkingLength short_numbers(4);               // four limbs in this scope
-  out << cjd::Decimal(2) / 3 << '\n';                // 0.66666666
-  out << (total == cjd::Decimal("59.970")) << '\n';  // 1: compared by value
-  CJD r;                                             // the C-style functions on the same value
+  cjd::Decimal price("19.99");
+  cjd::Decimal total = price * 3 * cjd::Decimal("1.0825");  // exact at the default 28 digits
+  out << total << '\n';                                     // 64.917525
+  out << cjd::round(total, 2) << '\n';                      // 64.92: half-even to cents
+  out << cjd::Decimal(1) / 3 << '\n';                       // 0.3333333333333333333333333333
+  cjd::Context fifty;                                       // 50 digits, truncating
+  fifty.digits = 50;
+  fifty.rounding = cjd::Rounding::down;
+  {
+    cjd::LocalContext scope(fifty);
+    out << cjd::Decimal(2) / 3 << '\n';  // 0.66666666666666666666666666666666666666666666666666
+  }
+  out << (total == cjd::Decimal("64.9175250")) << '\n';            // 1: compared by value
+  out << std::fixed << std::setprecision(2) << total << '\n';      // 64.92
+  CJD r;                                                           // the C-style functions
   if (cjd::parse("-1.5e3", &r)) out << cjd::to_string(r) << '\n';  // -1500
 }
 
@@ -81,7 +89,8 @@ int main() {
   std::ostringstream example;
   readme_example(example);
   check("README example", example.str(),
-        "59.97\n0." + std::string(152, '3') + "\n0.66666666\n1\n-1500\n");
+        "64.917525\n64.92\n0." + std::string(28, '3') + "\n0." + std::string(50, '6') +
+            "\n1\n64.92\n-1500\n");
   check("version", CJD_VERSION_STRING "\n",
         std::to_string(CJD_VERSION_MAJOR) + "." + std::to_string(CJD_VERSION_MINOR) + "." +
             std::to_string(CJD_VERSION_PATCH) + "\n");

@@ -11,4 +11,5 @@ set(CJD_TEST_ORACLE_SOURCES
   tests/common/oracle/typed_input.cpp
   tests/common/oracle/demo.cpp
   tests/common/oracle/pair_product.cpp
+  tests/common/oracle/rounding.cpp
 )
