@@ -797,6 +797,29 @@ namespace {
 
 Decimal rounded_to(const Decimal& x, std::int64_t lowest, Rounding mode, bool quiet) {
   const Operand o = operand(x, false);
+  if (o.n == 0 || lowest <= o.exponent) return x;  // nothing below the place
+  if (o.n == 1 && lowest - o.exponent <= detail::kMaxDivisorTenPower) {
+    // One word cut by at most 16 digits (prices to cents): one division by the power of ten, the
+    // remainder against the half deciding.
+    const int k = static_cast<int>(lowest - o.exponent);
+    std::uint64_t q = detail::divide_by_ten_to(o.w[0], k);
+    const std::uint64_t rem = o.w[0] - q * detail::kTenPowers[k];
+    const std::uint64_t half = 5 * detail::kTenPowers[k - 1];
+    Signal raised = Signal::none;
+    if (rem != 0) {
+      raised = Signal::inexact | Signal::rounded;
+      const int first = rem > half ? 6 : (rem == half ? 5 : 1);
+      if (rounds_away(mode, o.negative, first, rem != half, static_cast<int>(q % 10))) ++q;
+    }
+    const std::int64_t lead = lowest + detail::word_digits(q) - 1;
+    if (q == 0 || (lead <= kMaxExponent && lead >= kMinExponent)) {
+      detail::signal(quiet ? Signal::none : raised);
+      Decimal out;
+      DecimalAccess::assign(&out, o.negative, &q, q != 0 ? 1 : 0,
+                            static_cast<std::int32_t>(lowest));
+      return out;
+    }
+  }
   Unrounded r;
   std::copy(o.w, o.w + o.n, r.w);
   r.n = o.n;
