@@ -26,6 +26,9 @@ constexpr int kMaxCoefficientDigits = kMaxCoefficientWords * kDecimalWordDigits;
 // An intermediate result: two coefficients' digits side by side and a few more (the aligned
 // sum spans at most 2 * 400 + 3 digits, a product 800).
 constexpr int kMaxWorkWords = 2 * kMaxCoefficientWords + 2;
+// The longest factor of a product: a stored coefficient, or a working value of the functions
+// (kernel/working.h), which carries guard digits beyond the longest precision.
+constexpr int kMaxFactorWords = 32;
 
 // ---- Digits ----------------------------------------------------------------------------------
 
@@ -221,6 +224,23 @@ inline int decrement_coefficient(std::uint64_t* w, int n) {
   return words_in_use(w, n);
 }
 
+// out = floor(w / d) for a word d >= 1; returns the remainder and the words in use of out in
+// *count. out may be w.
+inline std::uint64_t divide_by_word(const std::uint64_t* w, int n, std::uint64_t d,
+                                    std::uint64_t* out, int* count) {
+  CJD_KERNEL_ASSERT(n >= 0 && d >= 1);
+  std::uint64_t r = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    // r < d keeps r 10^16 + w[i] below d 2^64: the quotient word fits, and is below 10^16.
+    const TwoWords t = multiply_words(r, kDecimalWordBase);
+    const std::uint64_t lo = t.lo + w[i];
+    const std::uint64_t hi = t.hi + (lo < t.lo ? 1 : 0);
+    out[i] = divide_words(hi, lo, d, &r);
+  }
+  *count = words_in_use(out, n);
+  return r;
+}
+
 // ---- Products -----------------------------------------------------------------------------------
 
 #if defined(CJD_HAVE_INT128)
@@ -239,8 +259,8 @@ constexpr int kColumnTopShift = kColumnBits - 64;
 // v - e 10^16 lies below 3 10^16 and is exact in the low 64 bits of v; two comparisons finish.
 constexpr std::uint64_t kDecimalWordReciprocal =
     static_cast<std::uint64_t>((ColumnSum{1} << kColumnBits) / kDecimalWordBase);
-static_assert((kMaxDecimalWords * ColumnSum{kDecimalWordBase - 1} * (kDecimalWordBase - 1) +
-               (kMaxDecimalWords + 1) * kDecimalWordBase) < (ColumnSum{1} << kColumnBits),
+static_assert((kMaxFactorWords * ColumnSum{kDecimalWordBase - 1} * (kDecimalWordBase - 1) +
+               (kMaxFactorWords + 1) * kDecimalWordBase) < (ColumnSum{1} << kColumnBits),
               "a column sum and its carry stay below 2^112");
 
 inline std::uint64_t split_column(ColumnSum v, std::uint64_t* word) {
@@ -260,13 +280,13 @@ inline std::uint64_t split_column(ColumnSum v, std::uint64_t* word) {
 }
 
 // Columns from .. px+py-2 of the schoolbook product of x[0 .. px-1] and y[0 .. py-1] (decimal
-// words, px and py at most kMaxDecimalWords), carried: r[from] .. r[px+py-2] below 10^16 and
+// words, px and py at most kMaxFactorWords), carried: r[from] .. r[px+py-2] below 10^16 and
 // r[px+py-1] the last carry. Columns below `from` are neither formed nor carried in. A column
-// adds at most kMaxDecimalWords products below 10^32 and a carry below (kMaxDecimalWords + 1)
+// adds at most kMaxFactorWords products below 10^32 and a carry below (kMaxFactorWords + 1)
 // 10^16, as split_column needs. r may not overlap x or y.
 inline void decimal_word_columns(const std::uint64_t* x, int px, const std::uint64_t* y, int py,
                                  int from, std::uint64_t* r) {
-  CJD_KERNEL_ASSERT(px >= 1 && py >= 1 && px <= kMaxDecimalWords && py <= kMaxDecimalWords);
+  CJD_KERNEL_ASSERT(px >= 1 && py >= 1 && px <= kMaxFactorWords && py <= kMaxFactorWords);
   const int top = px + py - 1;
   std::uint64_t carry = 0;
   for (int k = from; k < top; ++k) {
@@ -291,10 +311,10 @@ inline void decimal_word_columns(const std::uint64_t* x, int px, const std::uint
 #endif  // CJD_HAVE_INT128
 
 // out = a * b, exactly, in na + nb words; returns the words in use. Both factors non-zero with at
-// most kMaxCoefficientWords words; out may not overlap them.
+// most kMaxFactorWords words; out may not overlap them.
 inline int multiply_coefficients(const std::uint64_t* a, int na, const std::uint64_t* b, int nb,
                                  std::uint64_t* out) {
-  CJD_KERNEL_ASSERT(na >= 1 && nb >= 1 && na <= kMaxCoefficientWords && nb <= kMaxCoefficientWords);
+  CJD_KERNEL_ASSERT(na >= 1 && nb >= 1 && na <= kMaxFactorWords && nb <= kMaxFactorWords);
 #if defined(CJD_HAVE_INT128)
   if (na == 1 && nb == 1) {
     out[1] = split_column(ColumnSum{a[0]} * b[0], &out[0]);

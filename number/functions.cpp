@@ -1,0 +1,785 @@
+// The functions of <cjd/functions.h>: square root, exponential, logarithms and powers, correctly
+// rounded.
+//
+// The square root is exact integer arithmetic: the integer square root of the coefficient moved
+// up by an even number of places, and whether a remainder is left, round once like a quotient.
+//
+// The others follow Ziv's approach. An approximation v is computed in working values
+// (kernel/working.h) of q = p + g digits, together with a proven bound e on its error in units of
+// its last digit: the exact value lies in [v - e, v + e]. When both ends round to the same
+// p-digit value in the context's mode, that value is the correctly rounded result; otherwise the
+// work is done again with more guard digits. The bounds are proved where each approximation is
+// made, as multiples K of u = 10^(1-q), the relative change of one cut to q digits (every working
+// operation cuts its result toward zero to q digits); a relative error K u of a q-digit value is
+// below 10.1 K units of its last digit. Exponentials of non-zero numbers, logarithms of numbers
+// other than 1 and of powers of ten (base 10) are transcendental (Lindemann, Gelfond-Schneider):
+// they are never a rounding boundary, so the loop ends. The powers that are exact, or could fall
+// on a boundary, are found first and computed exactly.
+#include <cjd/functions.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "kernel/coefficients.h"
+#include "kernel/working.h"
+#include "number/decimal_internal.h"
+
+namespace cjd {
+
+using detail::kDecimalWordBase;
+using detail::kDecimalWordDigits;
+using detail::kMaxWorkingDigits;
+using detail::Unrounded;
+using detail::Working;
+
+namespace {
+
+// ---- Constants ---------------------------------------------------------------------------------
+
+// ln 10 and 1 / ln 10 to 600 significant digits (written with Python's decimal module at 620
+// digits); a cut of them to q <= 600 digits is off by less than one unit of the q-th digit.
+constexpr const char* kLn10 =
+    "2302585092994045684017991454684364207601101488628772976033327900967572609677352480235997205089"
+    "5982983419677840422862486334095254650828067566662873690987816894829072083255546808437998948262"
+    "3319852839350530896537773262884616336622228769821988674654366747440424327436515504893431493939"
+    "1479619404400222105101714174800368808401264708068556774321622835522011480466371565912137345074"
+    "7856947683463616792101806445070648000277502684916746550586856935673420670581136429224554405758"
+    "92572420824131469568901675894025677631135691929203337658714166023010570308963457207544";
+constexpr const char* kInverseLn10 =
+    "4342944819032518276511289189166050822943970058036665661144537831658646492088707747292249493384"
+    "3174831870610674476630373364167928715896390656922106466281226585212708656867032959337086965882"
+    "6688331163607738490514284434866676864658608513556148212348765343543435731725383562228139560304"
+    "8646652366095539377356176323431916710991411597894962993512457934926357655469077671082419150479"
+    "9109896749001032775376535702700873285509517314406746979518995135940880404239315188681084025446"
+    "54089797029863286828762624144013457043546132920600712605104028367125954846287707861998";
+constexpr int kConstantDigits = 600;
+
+// The constant's digits cut to q, as a working value with the given exponent of its leading
+// digit.
+Working constant(const char* digits, std::int64_t lead, int q) {
+  Working x;
+  const int len = std::min(q, kConstantDigits);
+  for (int end = len; end > 0; end -= kDecimalWordDigits) {
+    const int begin = std::max(end - kDecimalWordDigits, 0);
+    std::uint64_t w = 0;
+    for (int k = begin; k < end; ++k) w = w * 10 + static_cast<std::uint64_t>(digits[k] - '0');
+    x.w[x.n++] = w;
+  }
+  x.n = detail::words_in_use(x.w, x.n);
+  x.exponent = lead - len + 1;
+  return x;
+}
+
+Working ln10(int q) {
+  return constant(kLn10, 0, q);
+}
+
+// ---- Between values ----------------------------------------------------------------------------
+
+Working working_of(const Decimal& x) {
+  Working w;
+  w.n = DecimalAccess::size(x);
+  std::copy(DecimalAccess::words(x), DecimalAccess::words(x) + w.n, w.w);
+  w.exponent = DecimalAccess::exponent(x);
+  w.negative = x.is_negative();
+  return w;
+}
+
+Working one() {
+  return detail::working_integer(1);
+}
+
+double to_double(const Working& x) {
+  if (x.n == 0) return 0.0;
+  // The top two words carry more than the 53 bits a double holds.
+  double v = static_cast<double>(x.w[x.n - 1]);
+  std::int64_t e = x.exponent + kDecimalWordDigits * (x.n - 1);
+  if (x.n > 1) {
+    v = v * static_cast<double>(kDecimalWordBase) + static_cast<double>(x.w[x.n - 2]);
+    e -= kDecimalWordDigits;
+  }
+  const double r = v * std::pow(10.0, static_cast<double>(e));
+  return x.negative ? -r : r;
+}
+
+// A working value near v (a finite double), to about 17 digits.
+Working from_double(double v) {
+  Working x;
+  if (v == 0) return x;
+  int e10 = 0;
+  const double m = std::frexp(std::fabs(v), &e10);  // only to size the scaling
+  static_cast<void>(m);
+  const int lead = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  const std::uint64_t c =
+      static_cast<std::uint64_t>(std::llround(std::fabs(v) * std::pow(10.0, 16 - lead)));
+  x = detail::working_integer(c);
+  x.exponent = lead - 16;
+  x.negative = v < 0;
+  return x;
+}
+
+// ---- Ziv's test
+// ----------------------------------------------------------------------------------
+
+// r rounded to p digits in the mode as deliver rounds it (a carry to 10^p cut once more), for
+// comparison only.
+Unrounded rounded_copy(Unrounded r, int p, Rounding mode) {
+  if (r.n == 0) return r;
+  const std::int64_t lead = r.exponent + detail::coefficient_digits(r.w, r.n) - 1;
+  detail::cut_below(&r, lead - p + 1, mode);
+  if (detail::coefficient_digits(r.w, r.n) > p) detail::cut_below(&r, r.exponent + 1, mode);
+  return r;
+}
+
+bool same(const Unrounded& a, const Unrounded& b) {
+  return a.n == b.n && (a.n == 0 || a.exponent == b.exponent) && std::equal(a.w, a.w + a.n, b.w);
+}
+
+// v - e and v + e (in units of v's last digit) as unrounded values of v's sign; v non-zero with
+// more than e units.
+void ends(const Working& v, std::uint64_t e, Unrounded* low, Unrounded* high) {
+  Unrounded* both[2] = {low, high};
+  for (Unrounded* r : both) {
+    std::copy(v.w, v.w + v.n, r->w);
+    r->n = v.n;
+    r->exponent = v.exponent;
+    r->negative = v.negative;
+    r->sticky = false;
+  }
+  const std::uint64_t ew[1] = {e};
+  low->n = detail::subtract_coefficients(low->w, low->n, ew, 1, low->w);
+  high->n = detail::add_coefficients(high->w, high->n, ew, 1, high->w);
+}
+
+// The result of an approximation: v with |exact - v| <= e units of v's last digit, and v scaled
+// by 10^shift (the powers of ten taken out by the argument reduction).
+struct Approximation {
+  Working v;
+  std::uint64_t e = 0;
+  std::int64_t shift = 0;
+};
+
+// Ziv's loop: approximate(q) for growing q until both ends of the interval round alike, then the
+// result, inexact (the value is never a rounding boundary). Beyond the most digits a working value
+// holds the nearest approximation is rounded as it stands: with 100 guard digits or more that has
+// never been reached.
+template <class Approximate>
+Decimal correctly_rounded(int guard, Approximate approximate) {
+  const Context& c = context();
+  const int p = c.digits;
+  Unrounded low, high;
+  for (int g = guard;; g += std::max(g, 20)) {
+    const int q = std::min(p + g, kMaxWorkingDigits);
+    Approximation a = approximate(q);
+    a.v.exponent += a.shift;
+    ends(a.v, a.e, &low, &high);
+    if (q == kMaxWorkingDigits ||
+        same(rounded_copy(low, p, c.rounding), rounded_copy(high, p, c.rounding))) {
+      Decimal out;
+      detail::deliver(&high, p, c.rounding, Signal::inexact | Signal::rounded, &out);
+      return out;
+    }
+  }
+}
+
+// Guard digits for an error of e units: the ends then lie within about 10^-4 of a unit of the
+// p-th digit, and a boundary falls between them about once in 10^4 tries.
+int guard_for(double units) {
+  return static_cast<int>(std::ceil(std::log10(std::max(units, 1.0)))) + 4;
+}
+
+std::uint64_t units_of(double k) {
+  // A relative error K u of a q-digit value is below 10 K (1 + K u) < 10.1 K units of its last
+  // digit. The bounds count every working operation as off by u; each is within 1.05 u
+  // (kernel/working.h), so K grows by that factor. One unit more covers the rounding of this
+  // bound itself.
+  return static_cast<std::uint64_t>(std::ceil(10.1 * 1.05 * k)) + 1;
+}
+
+// ---- The exponential
+// ------------------------------------------------------------------------------
+
+// e^r for a working value r with |r| < 1.2 and an input error of at most dr (relative to 1: the
+// exact argument is r + d with |d| <= dr u), at q digits: the value, and K with a relative error
+// below K u, u = 10^(1-q).
+//
+// 1. s halvings made exact by powers of five: r' = r 5^s / 10^s, cut once (relative u), so that
+//    |r'| < 1.2 2^-s.
+// 2. Taylor to N terms by Horner's rule, H = 1, H = 1 + r' H / k for k = N .. 1: each step cuts
+//    three times, and with |r'| <= 1/64 the relative error stays below 1.1 u (it is damped by
+//    |r'| at every step) when every step has q digits; the steps whose result reaches e^(r')
+//    scaled by |r'|^j / j! have that many digits fewer (two more kept), which adds below 0.021 u
+//    a step, at most 1.1 u for up to 50 steps (and more steps have smaller weights still). The
+//    omitted terms are below 1.02 |r'|^(N+1) / (N+1)! <= u. r' itself is off by u relatively,
+//    which moves e^(r') by |r'| u. Together: below 3.3 u.
+// 3. s squarings: a relative error h becomes at most 2h + h^2 + u <= 2.01 h + u, so after s
+//    squarings it is below 2.01^s (3.3 + 1.1) u.
+// The input error d moves e^r by the factor e^d, relatively at most 1.01 dr u.
+struct Exponential {
+  Working v;
+  double k;
+};
+
+Exponential exp_small(const Working& r, double dr, int q) {
+  // Halvings: |r'| near 10^-sqrt(q)/2 balances the squarings against the terms, within the
+  // powers of five one word holds.
+  constexpr int kMaxHalvings = 27;  // 5^27 < 2^64
+  const double size = std::fabs(to_double(r));
+  const double target = std::pow(10.0, -std::sqrt(static_cast<double>(q)) / 2);
+  int s = 0;
+  if (size > target)
+    s = std::min(kMaxHalvings, static_cast<int>(std::ceil(std::log2(size / target))));
+  s = std::max(s, size > 1.0 / 64 ? 7 : 0);  // |r'| <= 1/64 for the Horner bound
+  std::uint64_t five = 1;
+  for (int i = 0; i < s; ++i) five *= 5;
+  Working x = detail::multiply_by_small(r, five, q);
+  x.exponent -= s;
+  // Terms: the smallest N with |r'|^(N+1) / (N+1)! <= u / 1.02, in logarithms.
+  const double lx = std::log10(std::max(size * std::pow(2.0, -s), 1e-300));
+  int n = 1;
+  for (double t = lx;; ++n) {
+    if (t - std::log10(1.02) <= 1.0 - q || n > 4 * q) break;
+    t += lx - std::log10(static_cast<double>(n + 1));
+  }
+  // Step k forms H_(k-1), whose error reaches e^(r') multiplied by |r'|^(k-1) / (k-1)!: it is
+  // computed to that many digits fewer (two more kept), so that each step adds below 0.021 u.
+  Working h = one();
+  double weight = lx * (n - 1);  // log10 |r'|^(k-1) / (k-1)! for k = n
+  for (int k = 1; k < n; ++k) weight -= std::log10(static_cast<double>(k));
+  for (int k = n; k >= 1; --k) {
+    const int qk = std::max(4, q + 2 + static_cast<int>(std::ceil(weight)));
+    h = detail::divide_by_small(detail::multiply(x, h, qk), static_cast<std::uint64_t>(k), qk);
+    h = detail::add(one(), h, qk);
+    if (k > 1) weight += std::log10(static_cast<double>(k - 1)) - lx;
+  }
+  for (int i = 0; i < s; ++i) h = detail::multiply(h, h, q);
+  return {h, std::pow(2.01, s) * 4.4 + 1.01 * dr};
+}
+
+// e^w for a working value w known to within dw units of 10^-q absolutely (|w| below 2.4 10^9):
+// w = k ln 10 + r with k = round(w / ln 10), so that e^w = 10^k e^r, |r| < 1.16. ln 10 is cut to
+// q + 12 digits and k has at most ten digits, so k ln 10 is off by below 2.31 10^(-q-2); w is
+// taken to q + 12 digits (off by below 2.4 10^(-q-2) for |w| < 2.4 10^9), and r cut to q + 12
+// digits: r is off by below 0.05 10^-q plus dw 10^-q, that is (0.005 + dw / 10) u.
+Approximation exp_approximation(const Working& w, double dw, int q) {
+  const int q2 = q + 12;
+  const double wd = to_double(w);
+  const auto k = static_cast<std::int64_t>(std::llround(wd / 2.302585092994046));
+  Working r;
+  detail::set_cut(w.w, w.n, w.exponent, w.negative, q2, &r);
+  if (k != 0) {
+    Working kl =
+        detail::multiply_by_small(ln10(q2), static_cast<std::uint64_t>(k < 0 ? -k : k), q2 + 12);
+    kl.negative = k > 0;  // subtracted
+    r = detail::add(r, kl, q2);
+  }
+  const Exponential e = exp_small(r, 0.005 + dw / 10, q);
+  Approximation a;
+  a.v = e.v;
+  a.e = units_of(e.k);
+  a.shift = k;
+  return a;
+}
+
+// The threshold beyond which e^w leaves the exponent range for certain: (10^9 + 1) ln 10.
+constexpr double kExpBeyond = 2302585095.0;
+
+// A stand-in for a result far beyond the range on either side: a value whose rounding overflows
+// (or underflows) as the exact one does.
+Decimal beyond_range(bool above, bool negative) {
+  Unrounded r;
+  r.w[0] = 1;
+  r.n = 1;
+  r.exponent = above ? std::int64_t{kMaxExponent} + 10 : std::int64_t{kMinExponent} - 10;
+  r.negative = negative;
+  const Context& c = context();
+  Decimal out;
+  detail::deliver(&r, c.digits, c.rounding, Signal::inexact | Signal::rounded, &out);
+  return out;
+}
+
+// e^x for a tiny non-zero x (|x| < 10^-(p+3)): 1 + x < e^x < 1 + x + x^2 lies strictly between 1
+// and the nearest rounding boundary on x's side, as 1 +- 10^-(p+4) does, so that value rounds as
+// e^x does.
+Decimal exp_near_zero(bool negative, int p) {
+  Unrounded r;
+  const int places = p + 4;
+  r.n = detail::shift_up(one().w, 1, places, r.w);
+  const std::uint64_t unit[1] = {1};
+  r.n = negative ? detail::subtract_coefficients(r.w, r.n, unit, 1, r.w)
+                 : detail::add_coefficients(r.w, r.n, unit, 1, r.w);
+  r.exponent = -places;
+  const Context& c = context();
+  Decimal out;
+  detail::deliver(&r, p, c.rounding, Signal::inexact | Signal::rounded, &out);
+  return out;
+}
+
+// ---- The logarithm
+// ----------------------------------------------------------------------------------
+
+// ln(1 + t) for a working value |t| < 0.01, at q digits, relative error below 3.3 u:
+// t (1 - t (1/2 - t (1/3 - ...))), the Horner sums G = 1/j - t G each off by below 2.1 u (the
+// term t G is at most a hundredth of 1/j, so errors are damped), the omitted terms below u.
+Working log_near_one(const Working& t, int q) {
+  const double lt = std::log10(std::max(std::fabs(to_double(t)), 1e-300));
+  int n = 1;
+  while ((n * lt - std::log10(static_cast<double>(n))) > -static_cast<double>(q) && n < 4 * q) ++n;
+  Working g = detail::divide_by_small(one(), static_cast<std::uint64_t>(n), q);
+  for (int j = n - 1; j >= 1; --j) {
+    g = detail::add(detail::divide_by_small(one(), static_cast<std::uint64_t>(j), q),
+                    detail::negated(detail::multiply(t, g, q)), q);
+  }
+  return detail::multiply(t, g, q);
+}
+
+// ln m for a working value m in [0.3, 3.2] with |m - 1| >= 0.01, at q digits, with an absolute
+// error below A 10^(1-q): Newton's iteration y <- y + m e^(-y) - 1 from the double logarithm.
+// With d = ln m - y, the exact step leaves d - (e^d - 1), below 0.51 d^2 for |d| < 0.01; the
+// computed step adds the errors of e^(-y) (K_e u), of the product and the difference (2.1 u) and
+// of the sum (1.2 u, |y| < 1.2). The working digits double from step to step, each step's
+// squared error kept below a tenth of the next step's own.
+Working log_newton(const Working& m, int q, double* bound) {
+  const double md = to_double(m);
+  Working y = from_double(std::log(md));
+  double d = -15.0 + 0.7;  // log10 of the double's error: below 5 10^-16
+  // The schedule, from q down: each earlier step has half the digits and a few more.
+  int steps[64];
+  int count = 0;
+  for (int s = q; count < 64; s = s / 2 + 4) {
+    steps[count++] = s;
+    if (2 * d + std::log10(0.51) < -static_cast<double>(s) - 2 || s < 20) break;
+  }
+  double last = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    const int s = steps[i];
+    const Exponential e = exp_small(detail::negated(y), 0, s);
+    const Working t = detail::add(detail::multiply(m, e.v, s), detail::negated(one()), s);
+    y = detail::add(y, t, s);
+    // The new error, in units of 10^(1-s): the errors of this step and the damped old one.
+    last = 1.01 * e.k + 3.4 + 0.51 * std::pow(10.0, 2 * d - (1.0 - s));
+    d = std::log10(last) + 1.0 - s;
+  }
+  *bound = last;
+  return y;
+}
+
+// ln x for x > 0 (x != 1) at q digits: x = m 10^E with m in [10^-0.5, 10^0.5), ln x = E ln 10 +
+// ln m. The result and its error in units of its last digit.
+Approximation log_approximation(const Decimal& x, int q) {
+  Working m = working_of(x);
+  const std::int64_t lead = detail::lead_of(m);
+  // m's leading digits against sqrt(10): E is the nearest integer to log10 x.
+  m.exponent -= lead;
+  const double md = to_double(m);
+  std::int64_t e = lead;
+  if (md >= 3.1622776601683795) {
+    ++e;
+    m.exponent -= 1;
+  }
+  // m - 1 exactly: m has at most 400 digits, all from 10^-400 up.
+  Working t = detail::add(m, detail::negated(one()), kMaxWorkingDigits);
+  const int qm = q + 4;
+  Working lm;
+  double abs_bound = 0;  // absolute error of ln m, in units of 10^(1-qm)
+  const double td = to_double(t);
+  if (std::fabs(td) < 0.01) {
+    Working tc;
+    detail::set_cut(t.w, t.n, t.exponent, t.negative, qm, &tc);
+    lm = log_near_one(tc, qm);
+    // Relative 3.3 u plus the cut of t (u, moving ln(1+t) by about as much): absolute, as |ln m|
+    // < 0.0101.
+    abs_bound = 0.0101 * 4.4;
+  } else {
+    lm = log_newton(m, qm, &abs_bound);
+  }
+  Working result = lm;
+  if (e != 0) {
+    // E ln 10 with ln 10 cut to qm + 12 digits: off by below |E| 2.31 10^(-qm-11).
+    Working el = detail::multiply_by_small(ln10(qm + 12),
+                                           static_cast<std::uint64_t>(e < 0 ? -e : e), qm + 24);
+    el.negative = e < 0;
+    result = detail::add(el, lm, qm);
+    abs_bound += std::fabs(static_cast<double>(e)) * 2.31e-12 + 1.02 * std::fabs(to_double(result));
+  }
+  // Relative to the result: |ln x| >= 0.00995 (|m - 1| >= 0.01 or E != 0 in the Newton path;
+  // the series path has its own relative bound, which the absolute one over 0.00995 covers).
+  const double rel = abs_bound / std::max(std::fabs(to_double(result)), 0.00995) + 1.0;
+  Approximation a;
+  detail::set_cut(result.w, result.n, result.exponent, result.negative, q, &a.v);
+  // The cut to q digits from qm: below one unit of the q-th digit, and the qm-digit error is
+  // 10^-4 of a q-digit unit per unit of 10^(1-qm).
+  a.e = units_of(rel * 1e-4) + 1;
+  return a;
+}
+
+// ---- Exact powers
+// -----------------------------------------------------------------------------------
+
+// c^n exactly for a coefficient c (words in use) and n >= 1, when it has at most `limit` digits;
+// false otherwise (nothing useful in *out).
+bool exact_power(const std::uint64_t* c, int nc, std::uint64_t n, int limit, Unrounded* out) {
+  const double digits_estimate =
+      static_cast<double>(n) * std::log10(std::max(to_double([&] {
+                                                     Working w;
+                                                     std::copy(c, c + nc, w.w);
+                                                     w.n = nc;
+                                                     return w;
+                                                   }()),
+                                                   1.0));
+  if (digits_estimate > limit + 1) return false;
+  // Binary powering on exact coefficients: every factor has at most `limit` + 1 digits.
+  std::uint64_t base[detail::kMaxWorkWords + 1], acc[detail::kMaxWorkWords + 1],
+      tmp[2 * detail::kMaxWorkWords + 2];
+  int nb = nc, na = 1;
+  std::copy(c, c + nc, base);
+  acc[0] = 1;
+  const int max_words = detail::kMaxFactorWords;
+  for (std::uint64_t k = n;;) {
+    if (k & 1u) {
+      if (na > max_words || nb > max_words) return false;
+      na = detail::multiply_coefficients(acc, na, base, nb, tmp);
+      std::copy(tmp, tmp + na, acc);
+      if (detail::coefficient_digits(acc, na) > limit) return false;
+    }
+    k >>= 1;
+    if (k == 0) break;
+    if (nb > max_words) return false;
+    nb = detail::multiply_coefficients(base, nb, base, nb, tmp);
+    std::copy(tmp, tmp + nb, base);
+    if (detail::coefficient_digits(base, nb) > limit) return false;
+  }
+  std::copy(acc, acc + na, out->w);
+  out->n = na;
+  return true;
+}
+
+}  // namespace
+
+// ---- The functions
+// ----------------------------------------------------------------------------------
+
+Decimal exp(const Decimal& x) {
+  if (x.is_zero()) return Decimal(1);
+  const Context& c = context();
+  const int p = c.digits;
+  if (x.leading_exponent() < -(p + 3)) return exp_near_zero(x.is_negative(), p);
+  const double xd = x.to_double();
+  if (std::fabs(xd) > kExpBeyond) return beyond_range(xd > 0, false);
+  const Working w = working_of(x);
+  return correctly_rounded(guard_for(units_of(std::pow(2.01, 27) * 4.4)),
+                           [&](int q) { return exp_approximation(w, 0, q); });
+}
+
+Decimal log(const Decimal& x) {
+  if (x.sign() <= 0) throw std::domain_error("cjd::log: the argument is not positive");
+  if (x == 1) return Decimal();
+  return correctly_rounded(6, [&](int q) { return log_approximation(x, q); });
+}
+
+Decimal log10(const Decimal& x) {
+  if (x.sign() <= 0) throw std::domain_error("cjd::log10: the argument is not positive");
+  if (x.digits() == 1 &&
+      DecimalAccess::words(x)[0] /
+              detail::kTenPowers[detail::trailing_zero_digits(DecimalAccess::words(x),
+                                                              DecimalAccess::size(x)) %
+                                 kDecimalWordDigits] ==
+          1) {
+    // A power of ten: its exponent, exactly.
+    return Decimal(x.leading_exponent());
+  }
+  return correctly_rounded(6, [&](int q) {
+    Approximation a = log_approximation(x, q + 2);
+    // ln x / ln 10 as ln x times 1 / ln 10 cut to q + 2 digits: relative errors add (the ln
+    // result's a.e units at q + 2 digits, the constant's and the product's cuts one u each).
+    const Working inverse = constant(kInverseLn10, -1, q + 2);
+    Working l = a.v;
+    l.exponent += a.shift;
+    const Working v = detail::multiply(l, inverse, q + 2);
+    Approximation r;
+    detail::set_cut(v.w, v.n, v.exponent, v.negative, q, &r.v);
+    r.e = units_of((static_cast<double>(a.e) / 10.0 + 2.0) * 1e-2) + 1;
+    return r;
+  });
+}
+
+Decimal sqrt(const Decimal& x) {
+  if (x.is_negative()) throw std::domain_error("cjd::sqrt: the argument is negative");
+  if (x.is_zero()) return Decimal();
+  const Context& c = context();
+  const int p = c.digits;
+  // N = C 10^m with m making x's exponent minus m even and N of at least 2p + 2 digits, so that
+  // its integer square root S has p + 1 digits or more: sqrt(x) = sqrt(N) 10^((e - m) / 2), and
+  // S with whether S^2 < N rounds like a quotient with its remainder.
+  const Working cx = working_of(x);
+  int m = std::max(0, 2 * p + 2 - detail::digits_of(cx));
+  if (((cx.exponent - m) % 2 + 2) % 2 != 0) ++m;
+  Unrounded n;
+  n.n = detail::shift_up(cx.w, cx.n, m, n.w);
+  const int nd = detail::coefficient_digits(n.w, n.n);
+  // An approximation of sqrt(N) within a thousandth: N = M 10^(2h) with M in [1, 100), and
+  // 1 / sqrt(M) by Newton's iteration y <- y + y (1 - M y^2) / 2 (no division), from the double,
+  // the digits doubling to those of S and six more; then sqrt(M) ~ M y.
+  const int h = (nd - 1) / 2;
+  const int sd = h + 1;  // digits of S
+  // M cut to the digits each step needs (N itself is longer than a working value holds; only the
+  // exact check of S below reads it in full).
+  Working mq;
+  detail::set_cut(n.w, n.n, -2 * h, false, 20, &mq);
+  Working y = from_double(1.0 / std::sqrt(to_double(mq)));
+  int steps[64];
+  int count = 0;
+  for (int s = sd + 8; count < 64; s = s / 2 + 3) {
+    steps[count++] = s;
+    if (s < 24) break;
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    const int s = steps[i];
+    detail::set_cut(n.w, n.n, -2 * h, false, s + 2, &mq);
+    const Working my2 = detail::multiply(mq, detail::multiply(y, y, s), s);
+    const Working t = detail::add(one(), detail::negated(my2), s);
+    Working half = detail::multiply_by_small(detail::multiply(y, t, s), 5, s);
+    half.exponent -= 1;
+    y = detail::add(y, half, s);
+  }
+  detail::set_cut(n.w, n.n, -2 * h, false, sd + 10, &mq);
+  Working root = detail::multiply(mq, y, sd + 8);
+  root.exponent += h;
+  // S0 = floor(root), then S exactly: S^2 <= N < (S + 1)^2.
+  Unrounded s;
+  if (root.exponent >= 0) {
+    s.n = detail::shift_up(root.w, root.n, static_cast<int>(root.exponent), s.w);
+  } else {
+    detail::cut_digits(root.w, root.n, static_cast<int>(-root.exponent), s.w, &s.n);
+  }
+  std::uint64_t square[2 * detail::kMaxFactorWords + 2];
+  const std::uint64_t unit[1] = {1};
+  const auto square_of = [&square](const std::uint64_t* w, int k) {
+    return k == 0 ? 0 : detail::multiply_coefficients(w, k, w, k, square);
+  };
+  for (int sq = square_of(s.w, s.n); detail::compare_coefficients(square, sq, n.w, n.n) > 0;
+       sq = square_of(s.w, s.n)) {
+    s.n = detail::decrement_coefficient(s.w, s.n);
+  }
+  for (;;) {
+    std::uint64_t next[detail::kMaxWorkWords + 1];
+    const int nn = detail::add_coefficients(s.w, s.n, unit, 1, next);
+    const int sq = square_of(next, nn);
+    if (detail::compare_coefficients(square, sq, n.w, n.n) > 0) break;
+    std::copy(next, next + nn, s.w);
+    s.n = nn;
+  }
+  const int sq = square_of(s.w, s.n);
+  s.sticky = detail::compare_coefficients(square, sq, n.w, n.n) != 0;
+  s.exponent = (cx.exponent - m) / 2;
+  Decimal out;
+  detail::deliver(&s, p, c.rounding, Signal::none, &out);
+  return out;
+}
+
+namespace {
+
+// Whether the integer y (a Decimal that is_integer) is odd.
+bool is_odd(const Decimal& y) {
+  const Working w = working_of(y);
+  if (w.exponent > 0) return false;  // a multiple of ten
+  const int zeros = static_cast<int>(-w.exponent);
+  std::uint64_t q[detail::kMaxCoefficientWords + 1];
+  int n = 0;
+  if (zeros == 0) return w.w[0] % 2 == 1;
+  detail::cut_digits(w.w, w.n, zeros, q, &n);
+  return n > 0 && q[0] % 2 == 1;
+}
+
+// The magnitude of an integer Decimal as a word, when below 10^18.
+bool small_integer(const Decimal& y, std::uint64_t* v) {
+  if (y.leading_exponent() >= 18) return false;
+  const Working w = working_of(y);
+  std::uint64_t q[detail::kMaxCoefficientWords + 1];
+  int n = 0;
+  if (w.exponent >= 0) {
+    n = detail::shift_up(w.w, w.n, static_cast<int>(w.exponent), q);
+  } else {
+    detail::cut_digits(w.w, w.n, static_cast<int>(-w.exponent), q, &n);
+  }
+  *v = n == 0 ? 0 : q[0] + (n > 1 ? q[1] * kDecimalWordBase : 0);
+  return true;
+}
+
+// The coefficient of |x| without its trailing zeros, and the exponent that goes with it.
+Working plain_coefficient(const Decimal& x) {
+  Working w = working_of(x);
+  w.negative = false;
+  const int zeros = detail::trailing_zero_digits(w.w, w.n);
+  if (zeros > 0) {
+    detail::cut_digits(w.w, w.n, zeros, w.w, &w.n);
+    w.exponent += zeros;
+  }
+  return w;
+}
+
+// Delivers c * 10^e (exact, c at most p + 2 digits) with the sign, rounded to the context.
+Decimal deliver_exact(const Unrounded& c, std::int64_t e, bool negative) {
+  Unrounded r = c;
+  r.exponent = e;
+  r.negative = negative;
+  r.sticky = false;
+  const Context& ctx = context();
+  Decimal out;
+  detail::deliver(&r, ctx.digits, ctx.rounding, Signal::none, &out);
+  return out;
+}
+
+// x^n for an integer n != 0 when the result is exact or could be a rounding boundary (at most
+// p + 1 significant digits): computed exactly. Returns false when the result has more digits
+// (then it is no boundary and the general path decides it).
+bool exact_integer_power(const Working& c, std::int64_t e, std::uint64_t n, bool reciprocal,
+                         bool negative, Decimal* out) {
+  const int p = context().digits;
+  const int limit = p + 2;
+  Unrounded r;
+  if (!reciprocal) {
+    if (!exact_power(c.w, c.n, n, limit, &r)) return false;
+    *out = deliver_exact(r, e * static_cast<std::int64_t>(n), negative);
+    return true;
+  }
+  // 1 / (c 10^e)^n ends only when c = 2^a 5^b (c has no factor 10, so one of a, b is 0): then
+  // it is (2^b 5^a)^n 10^(-(a + b) n - e n). For any other c it never ends, so it is no boundary.
+  Working d = c;
+  int twos = 0, fives = 0;
+  for (;;) {
+    const std::uint64_t prime = d.w[0] % 2 == 0 ? 2 : (d.w[0] % 5 == 0 ? 5 : 0);
+    if (prime == 0) break;
+    detail::divide_by_word(d.w, d.n, prime, d.w, &d.n);
+    (prime == 2 ? twos : fives) += 1;
+  }
+  if (!(d.n == 1 && d.w[0] == 1)) return false;
+  // The reciprocal's coefficient 2^b 5^a.
+  // (2^b 5^a)^n has at least the digits of 2^b 5^a: beyond p + 2 of them it is no boundary.
+  Working base = one();
+  for (int i = 0; i < fives + twos; ++i) {
+    base = detail::multiply_by_small(base, i < fives ? 2 : 5, kMaxWorkingDigits);
+    if (detail::digits_of(base) > limit) return false;
+  }
+  if (!exact_power(base.w, base.n, n, limit, &r)) return false;
+  const std::int64_t places =
+      static_cast<std::int64_t>(twos + fives) * static_cast<std::int64_t>(n);
+  *out = deliver_exact(r, -places - e * static_cast<std::int64_t>(n), negative);
+  return true;
+}
+
+// x^y = e^(y ln |x|) for x != 0, 1 and a result that is no rounding boundary, with the sign.
+Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
+  const Working yw = working_of(y);
+  // The size of w = y ln|x|, from doubles: beyond the range the result over- or underflows.
+  const double lx = std::log(ax.to_double());
+  double wd = y.to_double() * lx;
+  if (!std::isfinite(lx) || std::fabs(lx) < 1e-300) {
+    // |x| beyond the doubles' range, or within 10^-300 of 1: its logarithm from the exponent or
+    // from x - 1.
+    wd = y.to_double() * (std::isfinite(lx)
+                              ? (ax - 1).to_double()
+                              : static_cast<double>(ax.leading_exponent()) * 2.302585092994046);
+  }
+  if (std::fabs(wd) > kExpBeyond * 1.001) return beyond_range(wd > 0, negative);
+  const int extra =
+      std::max(0, static_cast<int>(std::ceil(std::log10(std::max(std::fabs(wd), 1e-300)))) + 1);
+  Decimal r = correctly_rounded(8, [&](int q) {
+    const int ql = std::min(q + extra + 3, kMaxWorkingDigits);
+    const Approximation l = log_approximation(ax, ql);
+    Working lv = l.v;
+    lv.exponent += l.shift;
+    const Working w = detail::multiply(yw, lv, ql);
+    // |w - y ln|x|| <= |w| (e_L + 1.01) 10^(1-ql), in units of 10^-q.
+    const double dw =
+        std::fabs(to_double(w)) * (static_cast<double>(l.e) + 1.01) * std::pow(10.0, 1.0 - ql + q);
+    if (std::fabs(to_double(w)) > kExpBeyond) {
+      Approximation a;
+      a.v = one();
+      a.shift =
+          to_double(w) > 0 ? std::int64_t{kMaxExponent} + 10 : std::int64_t{kMinExponent} - 10;
+      return a;
+    }
+    return exp_approximation(w, dw, q);
+  });
+  return negative ? -r : r;
+}
+
+}  // namespace
+
+Decimal pow(const Decimal& x, const Decimal& y) {
+  if (y.is_zero()) return Decimal(1);
+  if (x.is_zero()) {
+    if (y.is_negative()) throw std::domain_error("cjd::pow: zero to a negative power");
+    return Decimal();
+  }
+  const bool integral = y.is_integer();
+  if (x.is_negative() && !integral) {
+    throw std::domain_error("cjd::pow: a negative base to a power that is not an integer");
+  }
+  const bool negative = x.is_negative() && is_odd(y);
+  const Decimal ax = abs(x);
+  if (ax == 1) return Decimal(negative ? -1 : 1);
+  const Working c = plain_coefficient(ax);
+  const double size = y.to_double() * std::log10(ax.to_double());
+  if (integral) {
+    std::uint64_t n = 0;
+    if (small_integer(y, &n) && std::fabs(size) < 2e9) {
+      Decimal out;
+      if (exact_integer_power(c, c.exponent, n, y.is_negative(), negative, &out)) return out;
+    }
+    return general_power(ax, y, negative);
+  }
+  // y = a / b in lowest terms, b > 1 dividing a power of ten. x^y is exact (or could be a
+  // boundary) only when x's coefficient is a perfect b-th power t^b and b divides e a: then
+  // x^y = t^a 10^(e a / b).
+  const Working yc = plain_coefficient(y);
+  if (-yc.exponent <= 18 && yc.n == 1 && yc.w[0] < (std::uint64_t{1} << 62)) {
+    std::uint64_t a = yc.w[0], b = detail::kTenPowers[-yc.exponent];
+    std::uint64_t g = a, r = b;
+    while (r != 0) {
+      const std::uint64_t t = g % r;
+      g = r;
+      r = t;
+    }
+    a /= g;
+    b /= g;
+    const std::int64_t e = c.exponent;
+    const auto ea = static_cast<detail::Int128>(e) * static_cast<detail::Int128>(a);
+    const int dc = detail::digits_of(c);
+    if (ea % static_cast<detail::Int128>(b) == 0 &&
+        static_cast<double>(dc) / static_cast<double>(b) < 200) {
+      // t ~ c^(1/b) from a double of its logarithm when t is short, checked exactly.
+      const double lc = std::log10(to_double(c));
+      const double lt = lc / static_cast<double>(b);
+      if (lt < 15) {
+        const auto t = static_cast<std::uint64_t>(std::llround(std::pow(10.0, lt)));
+        const Working tw = detail::working_integer(t);
+        Unrounded check;
+        if (t >= 1 && exact_power(tw.w, tw.n, b, dc, &check) &&
+            detail::compare_coefficients(check.w, check.n, c.w, c.n) == 0) {
+          Decimal tpow;
+          Decimal out;
+          if (exact_integer_power(tw, 0, a, y.is_negative(), false, &tpow)) {
+            // Rounded already; the power of ten moves it exactly.
+            const std::int64_t k = static_cast<std::int64_t>(ea / static_cast<detail::Int128>(b)) *
+                                   (y.is_negative() ? -1 : 1);
+            Unrounded moved;
+            moved.n = DecimalAccess::size(tpow);
+            std::copy(DecimalAccess::words(tpow), DecimalAccess::words(tpow) + moved.n, moved.w);
+            moved.exponent = DecimalAccess::exponent(tpow) + k;
+            const Context& ctx = context();
+            detail::deliver(&moved, ctx.digits, ctx.rounding, Signal::none, &out);
+            return out;
+          }
+        }
+      }
+    }
+  }
+  return general_power(ax, y, negative);
+}
+
+}  // namespace cjd
