@@ -308,6 +308,26 @@ inline void decimal_word_columns(const std::uint64_t* x, int px, const std::uint
   }
   r[top] = carry;
 }
+// The same columns for the square of x[0 .. px-1]: each product x_i x_j with i != j stands twice
+// in its column, so it is formed once and doubled, and the column's value is the one
+// decimal_word_columns forms.
+inline void decimal_word_square_columns(const std::uint64_t* x, int px, int from,
+                                        std::uint64_t* r) {
+  CJD_KERNEL_ASSERT(px >= 1 && px <= kMaxFactorWords);
+  const int top = 2 * px - 1;
+  std::uint64_t carry = 0;
+  for (int k = from; k < top; ++k) {
+    const int lo = k - (px - 1) > 0 ? k - (px - 1) : 0;
+    const int hi = k < px - 1 ? k : px - 1;  // i runs lo .. hi, j = k - i
+    ColumnSum twice = 0;
+    int i = lo;
+    for (; i < k - i; ++i) twice += ColumnSum{x[i]} * x[k - i];
+    ColumnSum column = twice + twice;
+    if (i == k - i && i <= hi) column += ColumnSum{x[i]} * x[i];
+    carry = split_column(column + carry, &r[k]);
+  }
+  r[top] = carry;
+}
 #endif  // CJD_HAVE_INT128
 
 // out = a * b, exactly, in na + nb words; returns the words in use. Both factors non-zero with at

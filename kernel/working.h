@@ -90,7 +90,11 @@ inline Working multiply(const Working& a, const Working& b, int digits) {
   const int low = digits_of(x) + digits_of(y) - 1 - digits - kMargin - kSkippedBound;
   const int from = low >= kDecimalWordDigits ? low / kDecimalWordDigits : 0;
   std::fill(p, p + from, std::uint64_t{0});
-  decimal_word_columns(x.w, x.n, y.w, y.n, from, p);
+  if (&a == &b) {
+    decimal_word_square_columns(x.w, x.n, from, p);
+  } else {
+    decimal_word_columns(x.w, x.n, y.w, y.n, from, p);
+  }
   n = words_in_use(p, x.n + y.n);
 #else
   n = multiply_coefficients(x.w, x.n, y.w, y.n, p);
@@ -128,16 +132,32 @@ inline Working divide_by_small(const Working& a, std::uint64_t m, int digits) {
   const int up = std::max(0, digits + 20 - digits_of(a));
   std::uint64_t moved[kMaxFactorWords + 4];
   int n = shift_up(a.w, a.n, up, moved);
-  divide_by_word(moved, n, m, moved, &n);
+  if (m < (std::uint64_t{1} << 32)) {
+    // Each word in two halves below 10^8: r 10^8 + half < 2^32 10^8 < 2^64, so that 64-bit
+    // divisions do (the two-word division is a library call on many machines).
+    constexpr std::uint64_t kHalf = 100000000;
+    std::uint64_t r = 0;
+    for (int i = n - 1; i >= 0; --i) {
+      const std::uint64_t hi = r * kHalf + moved[i] / kHalf;
+      const std::uint64_t qh = hi / m;
+      const std::uint64_t lo = (hi - qh * m) * kHalf + moved[i] % kHalf;
+      const std::uint64_t ql = lo / m;
+      r = lo - ql * m;
+      moved[i] = qh * kHalf + ql;
+    }
+    n = words_in_use(moved, n);
+  } else {
+    divide_by_word(moved, n, m, moved, &n);
+  }
   set_cut(moved, n, a.exponent - up, a.negative, digits, &out);
   return out;
 }
 
-// a + b cut to `digits` digits. The parts of both below 10^(lead - digits - 2), lead the higher
-// leading exponent, are dropped first (cut toward zero): they move the sum by less than 0.02
-// units of its digits-th digit (one place less after a cancellation of one leading digit). With
-// the final cut, the sum of values of one sign is off by less than 1.02 units of that digit; a
-// difference relative to its own size accordingly.
+// a + b cut to `digits` digits. The parts of both below a floor at 10^(lead - digits - 2) or
+// lower, lead the higher leading exponent, are dropped first (cut toward zero): they move the
+// sum by less than 0.02 units of its digits-th digit (one place less after a cancellation of one
+// leading digit). With the final cut, the sum of values of one sign is off by less than 1.02
+// units of that digit; a difference relative to its own size accordingly.
 inline Working add(const Working& a, const Working& b, int digits) {
   if (a.n == 0 || b.n == 0) {
     Working out;
@@ -145,29 +165,38 @@ inline Working add(const Working& a, const Working& b, int digits) {
     set_cut(x.w, x.n, x.exponent, x.negative, digits, &out);
     return out;
   }
-  const std::int64_t floor = std::max(lead_of(a), lead_of(b)) - digits - 2;
+  // A lower floor keeps more and drops less: when the longer operand's lowest digit lies a little
+  // below the highest floor allowed, the floor is taken there, so that its words are added as
+  // they stand, without being moved.
+  constexpr int kSlack = kDecimalWordDigits;
+  std::int64_t floor = std::max(lead_of(a), lead_of(b)) - digits - 2;
+  const Working& anchor = a.n >= b.n ? a : b;
+  if (anchor.exponent <= floor && anchor.exponent >= floor - kSlack) floor = anchor.exponent;
   std::uint64_t xs[kMaxFactorWords + 4], ys[kMaxFactorWords + 4];
-  int nx = 0, ny = 0;
   const auto place = [floor](const Working& v, std::uint64_t* out, int* count) {
-    if (v.exponent >= floor) {
+    *count = v.n;
+    if (v.exponent == floor) return static_cast<const std::uint64_t*>(v.w);
+    if (v.exponent > floor) {
       *count = shift_up(v.w, v.n, static_cast<int>(v.exponent - floor), out);
     } else {
       const int d = coefficient_digits(v.w, v.n);
       cut_digits(v.w, v.n, static_cast<int>(std::min<std::int64_t>(floor - v.exponent, d + 1)), out,
                  count);
     }
+    return static_cast<const std::uint64_t*>(out);
   };
-  place(a, xs, &nx);
-  place(b, ys, &ny);
+  int nx = 0, ny = 0;
+  const std::uint64_t* xw = place(a, xs, &nx);
+  const std::uint64_t* yw = place(b, ys, &ny);
   std::uint64_t s[kMaxFactorWords + 5];
   int n = 0;
   bool negative = a.negative;
   if (a.negative == b.negative) {
-    n = add_coefficients(xs, nx, ys, ny, s);
-  } else if (compare_coefficients(xs, nx, ys, ny) >= 0) {
-    n = subtract_coefficients(xs, nx, ys, ny, s);
+    n = add_coefficients(xw, nx, yw, ny, s);
+  } else if (compare_coefficients(xw, nx, yw, ny) >= 0) {
+    n = subtract_coefficients(xw, nx, yw, ny, s);
   } else {
-    n = subtract_coefficients(ys, ny, xs, nx, s);
+    n = subtract_coefficients(yw, ny, xw, nx, s);
     negative = b.negative;
   }
   Working out;

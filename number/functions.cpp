@@ -246,14 +246,15 @@ Exponential exp_small(const Working& r, double dr, int q) {
   }
   // Step k forms H_(k-1), whose error reaches e^(r') multiplied by |r'|^(k-1) / (k-1)!: it is
   // computed to that many digits fewer (two more kept), so that each step adds below 0.021 u.
+  // The weight is bounded from above, so that no step takes fewer digits than its error allows:
+  // |r'| by 10^(lx + 0.01) and (k-1)! from below by ((k-1)/e)^(k-1).
   Working h = one();
-  double weight = lx * (n - 1);  // log10 |r'|^(k-1) / (k-1)! for k = n
-  for (int k = 1; k < n; ++k) weight -= std::log10(static_cast<double>(k));
   for (int k = n; k >= 1; --k) {
+    const double weight =
+        (k - 1) * (lx + 0.01 - std::log10(static_cast<double>(std::max(k - 1, 1))) + 0.4343);
     const int qk = std::max(4, q + 2 + static_cast<int>(std::ceil(weight)));
     h = detail::divide_by_small(detail::multiply(x, h, qk), static_cast<std::uint64_t>(k), qk);
     h = detail::add(one(), h, qk);
-    if (k > 1) weight += std::log10(static_cast<double>(k - 1)) - lx;
   }
   for (int i = 0; i < s; ++i) h = detail::multiply(h, h, q);
   return {h, std::pow(2.01, s) * 4.4 + 1.01 * dr};
@@ -467,7 +468,7 @@ Decimal exp(const Decimal& x) {
   const Context& c = context();
   const int p = c.digits;
   if (x.leading_exponent() < -(p + 3)) return exp_near_zero(x.is_negative(), p);
-  const double xd = x.to_double();
+  const double xd = to_double(working_of(x));
   if (std::fabs(xd) > kExpBeyond) return beyond_range(xd > 0, false);
   const Working w = working_of(x);
   return correctly_rounded(guard_for(units_of(std::pow(2.01, 27) * 4.4)),
@@ -522,9 +523,12 @@ Decimal sqrt(const Decimal& x) {
   const int nd = detail::coefficient_digits(n.w, n.n);
   // An approximation of sqrt(N) within a thousandth: N = M 10^(2h) with M in [1, 100), and
   // 1 / sqrt(M) by Newton's iteration y <- y + y (1 - M y^2) / 2 (no division), from the double,
-  // the digits doubling to those of S and six more; then sqrt(M) ~ M y.
+  // the digits doubling to half those of S and a few more; then r = M y to those digits and one
+  // more step on r itself (Karp and Markstein), r + y (M - r^2) / 2, whose products need only the
+  // half digits too: it doubles them once more, to those of S and eight more.
   const int h = (nd - 1) / 2;
   const int sd = h + 1;  // digits of S
+  const int half_digits = sd / 2 + 8;
   // M cut to the digits each step needs (N itself is longer than a working value holds; only the
   // exact check of S below reads it in full).
   Working mq;
@@ -532,7 +536,7 @@ Decimal sqrt(const Decimal& x) {
   Working y = from_double(1.0 / std::sqrt(to_double(mq)));
   int steps[64];
   int count = 0;
-  for (int s = sd + 8; count < 64; s = s / 2 + 3) {
+  for (int s = half_digits; count < 64; s = s / 2 + 3) {
     steps[count++] = s;
     if (s < 24) break;
   }
@@ -545,10 +549,18 @@ Decimal sqrt(const Decimal& x) {
     half.exponent -= 1;
     y = detail::add(y, half, s);
   }
+  const Working r0 = detail::multiply(mq, y, half_digits);
+  // M - r0^2 exactly enough: r0^2 has at most 2 half_digits digits, M is cut to sd + 10.
   detail::set_cut(n.w, n.n, -2 * h, false, sd + 10, &mq);
-  Working root = detail::multiply(mq, y, sd + 8);
+  const Working r2 = detail::multiply(r0, r0, 2 * half_digits + 2);
+  const Working gap = detail::add(mq, detail::negated(r2), sd + 10);
+  Working fix = detail::multiply_by_small(detail::multiply(y, gap, half_digits), 5, half_digits);
+  fix.exponent -= 1;
+  Working root = detail::add(r0, fix, sd + 8);
   root.exponent += h;
-  // S0 = floor(root), then S exactly: S^2 <= N < (S + 1)^2.
+  // S0 = floor(root), then S exactly: S^2 <= N < (S + 1)^2, from N - S0^2 against 2 S0 + 1 (one
+  // square; S0 is S - 1, S or S + 1 when the approximation is within a unit, and the square
+  // roots are stepped one at a time otherwise).
   Unrounded s;
   if (root.exponent >= 0) {
     s.n = detail::shift_up(root.w, root.n, static_cast<int>(root.exponent), s.w);
@@ -556,24 +568,33 @@ Decimal sqrt(const Decimal& x) {
     detail::cut_digits(root.w, root.n, static_cast<int>(-root.exponent), s.w, &s.n);
   }
   std::uint64_t square[2 * detail::kMaxFactorWords + 2];
+  std::uint64_t twice[detail::kMaxWorkWords + 1], gap_words[2 * detail::kMaxFactorWords + 2];
   const std::uint64_t unit[1] = {1};
-  const auto square_of = [&square](const std::uint64_t* w, int k) {
-    return k == 0 ? 0 : detail::multiply_coefficients(w, k, w, k, square);
-  };
-  for (int sq = square_of(s.w, s.n); detail::compare_coefficients(square, sq, n.w, n.n) > 0;
-       sq = square_of(s.w, s.n)) {
-    s.n = detail::decrement_coefficient(s.w, s.n);
-  }
   for (;;) {
-    std::uint64_t next[detail::kMaxWorkWords + 1];
-    const int nn = detail::add_coefficients(s.w, s.n, unit, 1, next);
-    const int sq = square_of(next, nn);
-    if (detail::compare_coefficients(square, sq, n.w, n.n) > 0) break;
-    std::copy(next, next + nn, s.w);
-    s.n = nn;
+    const int sq = s.n == 0 ? 0 : detail::multiply_coefficients(s.w, s.n, s.w, s.n, square);
+    int nt = detail::add_coefficients(s.w, s.n, s.w, s.n, twice);  // 2 S0
+    if (detail::compare_coefficients(square, sq, n.w, n.n) > 0) {
+      // S0^2 > N: S = S0 - 1 when S0^2 - N <= 2 S0 - 1, exactly when below it.
+      const int ng = detail::subtract_coefficients(square, sq, n.w, n.n, gap_words);
+      nt = detail::decrement_coefficient(twice, nt);
+      const int c = detail::compare_coefficients(gap_words, ng, twice, nt);
+      s.n = detail::decrement_coefficient(s.w, s.n);
+      if (c <= 0) {
+        s.sticky = c < 0;
+        break;
+      }
+      continue;
+    }
+    // N - S0^2 >= 0: S = S0 when it is below 2 S0 + 1, else S0 + 1 or more.
+    const int ng = detail::subtract_coefficients(n.w, n.n, square, sq, gap_words);
+    nt = detail::add_coefficients(twice, nt, unit, 1, twice);
+    const int c = detail::compare_coefficients(gap_words, ng, twice, nt);
+    if (c < 0) {
+      s.sticky = ng != 0;
+      break;
+    }
+    s.n = detail::add_coefficients(s.w, s.n, unit, 1, s.w);
   }
-  const int sq = square_of(s.w, s.n);
-  s.sticky = detail::compare_coefficients(square, sq, n.w, n.n) != 0;
   s.exponent = (cx.exponent - m) / 2;
   Decimal out;
   detail::deliver(&s, p, c.rounding, Signal::none, &out);
@@ -675,14 +696,14 @@ bool exact_integer_power(const Working& c, std::int64_t e, std::uint64_t n, bool
 Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
   const Working yw = working_of(y);
   // The size of w = y ln|x|, from doubles: beyond the range the result over- or underflows.
-  const double lx = std::log(ax.to_double());
-  double wd = y.to_double() * lx;
+  const double lx = std::log(to_double(working_of(ax)));
+  double wd = to_double(working_of(y)) * lx;
   if (!std::isfinite(lx) || std::fabs(lx) < 1e-300) {
     // |x| beyond the doubles' range, or within 10^-300 of 1: its logarithm from the exponent or
     // from x - 1.
-    wd = y.to_double() * (std::isfinite(lx)
-                              ? (ax - 1).to_double()
-                              : static_cast<double>(ax.leading_exponent()) * 2.302585092994046);
+    wd = to_double(working_of(y)) *
+         (std::isfinite(lx) ? (ax - 1).to_double()
+                            : static_cast<double>(ax.leading_exponent()) * 2.302585092994046);
   }
   if (std::fabs(wd) > kExpBeyond * 1.001) return beyond_range(wd > 0, negative);
   const int extra =
@@ -724,7 +745,7 @@ Decimal pow(const Decimal& x, const Decimal& y) {
   const Decimal ax = abs(x);
   if (ax == 1) return Decimal(negative ? -1 : 1);
   const Working c = plain_coefficient(ax);
-  const double size = y.to_double() * std::log10(ax.to_double());
+  const double size = to_double(working_of(y)) * std::log10(to_double(working_of(ax)));
   if (integral) {
     std::uint64_t n = 0;
     if (small_integer(y, &n) && std::fabs(size) < 2e9) {
