@@ -78,9 +78,15 @@ inline Working working_integer(std::uint64_t v) {
 inline Working multiply(const Working& a, const Working& b, int digits) {
   Working out;
   if (a.n == 0 || b.n == 0) return out;
-  Working x, y;
-  set_cut(a.w, a.n, a.exponent, a.negative, digits + 2, &x);
-  set_cut(b.w, b.n, b.exponent, b.negative, digits + 2, &y);
+  // The factors as they stand when short enough, else cut into local copies.
+  Working xc, yc;
+  const auto factor = [digits](const Working& v, Working* copy) -> const Working& {
+    if (digits_of(v) <= digits + 2) return v;
+    set_cut(v.w, v.n, v.exponent, v.negative, digits + 2, copy);
+    return *copy;
+  };
+  const Working& x = factor(a, &xc);
+  const Working& y = &a == &b ? x : factor(b, &yc);
   std::uint64_t p[2 * kMaxFactorWords + 1];
   int n = 0;
 #if defined(CJD_HAVE_INT128)
@@ -109,11 +115,23 @@ inline Working multiply_by_small(const Working& a, std::uint64_t m, int digits) 
   Working out;
   std::uint64_t p[kMaxFactorWords + 2];
   std::uint64_t carry = 0;
-  for (int i = 0; i < a.n; ++i) {
-    const TwoWords t = multiply_words(a.w[i], m);
-    const std::uint64_t lo = t.lo + carry;
-    const std::uint64_t hi = t.hi + (lo < carry ? 1 : 0);
-    carry = divide_words(hi, lo, kDecimalWordBase, &p[i]);
+  if (m < (std::uint64_t{1} << 32)) {
+    // Each word in two halves below 10^8: a half times m plus the carry stays below
+    // 10^8 2^32 + 2^32 < 2^64, and the splits by 10^8 are divisions by a constant.
+    constexpr std::uint64_t kHalf = 100000000;
+    for (int i = 0; i < a.n; ++i) {
+      const std::uint64_t low = (a.w[i] % kHalf) * m + carry;
+      const std::uint64_t high = (a.w[i] / kHalf) * m + low / kHalf;
+      p[i] = (high % kHalf) * kHalf + low % kHalf;
+      carry = high / kHalf;
+    }
+  } else {
+    for (int i = 0; i < a.n; ++i) {
+      const TwoWords t = multiply_words(a.w[i], m);
+      const std::uint64_t lo = t.lo + carry;
+      const std::uint64_t hi = t.hi + (lo < carry ? 1 : 0);
+      carry = divide_words(hi, lo, kDecimalWordBase, &p[i]);
+    }
   }
   // The last carry is below m < 2^64 < 10^32: at most two words more.
   int n = a.n;

@@ -18,6 +18,7 @@
 #include <cjd/functions.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -185,6 +186,11 @@ Decimal correctly_rounded(int guard, Approximate approximate) {
   }
 }
 
+// The first guard digits of the logarithms and the powers: their bounds come out near 10^3 and
+// 10^8 units (the exponential's squarings dominate both), and the first try should decide.
+constexpr int kLogGuard = 12;
+constexpr int kPowerGuard = 14;
+
 // Guard digits for an error of e units: the ends then lie within about 10^-4 of a unit of the
 // p-th digit, and a boundary falls between them about once in 10^4 tries.
 int guard_for(double units) {
@@ -223,16 +229,35 @@ struct Exponential {
   double k;
 };
 
-Exponential exp_small(const Working& r, double dr, int q) {
-  // Halvings: |r'| near 10^-sqrt(q)/2 balances the squarings against the terms, within the
-  // powers of five one word holds.
+// The halvings for |r| = size at q digits: |r'| near 10^-sqrt(q)/2 balances the squarings
+// against the terms, within the powers of five one word holds, and |r'| <= 1/64 for the Horner
+// bound.
+int halvings(double size, int q) {
   constexpr int kMaxHalvings = 27;  // 5^27 < 2^64
-  const double size = std::fabs(to_double(r));
   const double target = std::pow(10.0, -std::sqrt(static_cast<double>(q)) / 2);
   int s = 0;
-  if (size > target)
+  if (size > target) {
     s = std::min(kMaxHalvings, static_cast<int>(std::ceil(std::log2(size / target))));
-  s = std::max(s, size > 1.0 / 64 ? 7 : 0);  // |r'| <= 1/64 for the Horner bound
+  }
+  return std::max(s, size > 1.0 / 64 ? 7 : 0);
+}
+
+// log10 k for the planning of the Taylor steps, from a table for the usual k.
+double log10_of(int k) {
+  constexpr int kTable = 1024;
+  static const auto table = [] {
+    std::array<double, kTable> t{};
+    for (int i = 1; i < kTable; ++i) {
+      t[static_cast<std::size_t>(i)] = std::log10(static_cast<double>(i));
+    }
+    return t;
+  }();
+  return k < kTable ? table[static_cast<std::size_t>(k)] : std::log10(static_cast<double>(k));
+}
+
+Exponential exp_small(const Working& r, double dr, int q) {
+  const double size = std::fabs(to_double(r));
+  const int s = halvings(size, q);
   std::uint64_t five = 1;
   for (int i = 0; i < s; ++i) five *= 5;
   Working x = detail::multiply_by_small(r, five, q);
@@ -242,7 +267,7 @@ Exponential exp_small(const Working& r, double dr, int q) {
   int n = 1;
   for (double t = lx;; ++n) {
     if (t - std::log10(1.02) <= 1.0 - q || n > 4 * q) break;
-    t += lx - std::log10(static_cast<double>(n + 1));
+    t += lx - log10_of(n + 1);
   }
   // Step k forms H_(k-1), whose error reaches e^(r') multiplied by |r'|^(k-1) / (k-1)!: it is
   // computed to that many digits fewer (two more kept), so that each step adds below 0.021 u.
@@ -250,8 +275,7 @@ Exponential exp_small(const Working& r, double dr, int q) {
   // |r'| by 10^(lx + 0.01) and (k-1)! from below by ((k-1)/e)^(k-1).
   Working h = one();
   for (int k = n; k >= 1; --k) {
-    const double weight =
-        (k - 1) * (lx + 0.01 - std::log10(static_cast<double>(std::max(k - 1, 1))) + 0.4343);
+    const double weight = (k - 1) * (lx + 0.01 - log10_of(std::max(k - 1, 1)) + 0.4343);
     const int qk = std::max(4, q + 2 + static_cast<int>(std::ceil(weight)));
     h = detail::divide_by_small(detail::multiply(x, h, qk), static_cast<std::uint64_t>(k), qk);
     h = detail::add(one(), h, qk);
@@ -471,14 +495,16 @@ Decimal exp(const Decimal& x) {
   const double xd = to_double(working_of(x));
   if (std::fabs(xd) > kExpBeyond) return beyond_range(xd > 0, false);
   const Working w = working_of(x);
-  return correctly_rounded(guard_for(units_of(std::pow(2.01, 27) * 4.4)),
+  // The guard digits for the bound of the halvings the first try takes (|r| < 1.16).
+  const int s = halvings(std::min(std::fabs(xd), 1.16), p + 12);
+  return correctly_rounded(guard_for(units_of(std::pow(2.01, s) * 4.4 + 0.01)),
                            [&](int q) { return exp_approximation(w, 0, q); });
 }
 
 Decimal log(const Decimal& x) {
   if (x.sign() <= 0) throw std::domain_error("cjd::log: the argument is not positive");
   if (x == 1) return Decimal();
-  return correctly_rounded(6, [&](int q) { return log_approximation(x, q); });
+  return correctly_rounded(kLogGuard, [&](int q) { return log_approximation(x, q); });
 }
 
 Decimal log10(const Decimal& x) {
@@ -492,7 +518,7 @@ Decimal log10(const Decimal& x) {
     // A power of ten: its exponent, exactly.
     return Decimal(x.leading_exponent());
   }
-  return correctly_rounded(6, [&](int q) {
+  return correctly_rounded(kLogGuard, [&](int q) {
     Approximation a = log_approximation(x, q + 2);
     // ln x / ln 10 as ln x times 1 / ln 10 cut to q + 2 digits: relative errors add (the ln
     // result's a.e units at q + 2 digits, the constant's and the product's cuts one u each).
@@ -708,15 +734,16 @@ Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
   if (std::fabs(wd) > kExpBeyond * 1.001) return beyond_range(wd > 0, negative);
   const int extra =
       std::max(0, static_cast<int>(std::ceil(std::log10(std::max(std::fabs(wd), 1e-300)))) + 1);
-  Decimal r = correctly_rounded(8, [&](int q) {
+  Decimal r = correctly_rounded(kPowerGuard, [&](int q) {
     const int ql = std::min(q + extra + 3, kMaxWorkingDigits);
     const Approximation l = log_approximation(ax, ql);
     Working lv = l.v;
     lv.exponent += l.shift;
     const Working w = detail::multiply(yw, lv, ql);
-    // |w - y ln|x|| <= |w| (e_L + 1.01) 10^(1-ql), in units of 10^-q.
+    // |w - y ln|x|| <= |w| (e_L + 1.1) 10^(1-ql) (the product within 1.05 u), in units of
+    // 10^-q.
     const double dw =
-        std::fabs(to_double(w)) * (static_cast<double>(l.e) + 1.01) * std::pow(10.0, 1.0 - ql + q);
+        std::fabs(to_double(w)) * (static_cast<double>(l.e) + 1.1) * std::pow(10.0, 1.0 - ql + q);
     if (std::fabs(to_double(w)) > kExpBeyond) {
       Approximation a;
       a.v = one();
