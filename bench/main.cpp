@@ -187,6 +187,24 @@ void print_goals() {
       {"factorial", "1..200", "mpz", 1, true},
       {"goldbach", "99999998", "u64", 100, false},
       {"goldbach", "9999999999999998", "u64", 3, false},
+      // The functions of Decimal: below Boost's decimal type at every precision, within 5x of
+      // MPFR's binary ones at 156 digits.
+      {"functions50", "sqrt", "boost", 1, true},
+      {"functions50", "exp", "boost", 1, true},
+      {"functions50", "log", "boost", 1, true},
+      {"functions50", "pow", "boost", 1, true},
+      {"functions156", "sqrt", "boost", 1, true},
+      {"functions156", "exp", "boost", 1, true},
+      {"functions156", "log", "boost", 1, true},
+      {"functions156", "pow", "boost", 1, true},
+      {"functions360", "sqrt", "boost", 1, true},
+      {"functions360", "exp", "boost", 1, true},
+      {"functions360", "log", "boost", 1, true},
+      {"functions360", "pow", "boost", 1, true},
+      {"functions156", "sqrt", "mpfr", 5, false},
+      {"functions156", "exp", "mpfr", 5, false},
+      {"functions156", "log", "mpfr", 5, false},
+      {"functions156", "pow", "mpfr", 5, false},
   };
   std::printf("\n## goals\n\n");
   for (const Goal& g : kGoals) {

@@ -441,6 +441,8 @@ void register_precision(const Precision& p, const Timing& t) {
 
 // The rows of cjd::Decimal (decimal.cpp).
 void register_decimal_type(const Timing& timing);
+// The functions of cjd::Decimal beside the peers' (functions.cpp).
+void register_functions(const Timing& timing);
 
 void register_operations(const Timing& timing) {
   section("gm40",
@@ -453,6 +455,7 @@ void register_operations(const Timing& timing) {
   register_precision(kGm40, timing);
   register_precision(kGm4, timing);
   register_decimal_type(timing);
+  register_functions(timing);
 }
 
 }  // namespace cjd_bench
