@@ -75,7 +75,14 @@ constexpr std::uint64_t divide_words_bitwise(std::uint64_t hi, std::uint64_t lo,
 inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                   std::uint64_t* remainder) {
   CJD_KERNEL_ASSERT(hi < d);
-#ifdef CJD_HAVE_INT128
+#if defined(CJD_HAVE_INT128) && defined(__x86_64__) && defined(__GNUC__)
+  // One divq: hi < d keeps the quotient in one word, which the compiler cannot see and so calls
+  // its library's general 128-bit division instead.
+  std::uint64_t q = 0, r = 0;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+  *remainder = r;
+  return q;
+#elif defined(CJD_HAVE_INT128)
   __extension__ typedef unsigned __int128 Unsigned128;
   const Unsigned128 n = (static_cast<Unsigned128>(hi) << 64) | lo;
   *remainder = static_cast<std::uint64_t>(n % d);

@@ -8,6 +8,7 @@
 #include <cjd/cjd.h>
 #include "kernel/binary_words.h"
 #include "kernel/contract.h"
+#include "kernel/correction_sum.h"
 #include "kernel/limbs.h"
 #include "kernel/words.h"
 #include "number/contract.h"
@@ -25,7 +26,7 @@ namespace {
 // A block has at most the sixteen places of one decimal word: from place 1 on, a block of 16
 // places steps from one prefix of the divisor's image to the next, which gives its H and L without
 // dividing; and within 16 places the quantities of a block stay single words (13 * 10^16 < 2^62
-// below; the block's digits, moved up to their limb, below 10^19 < 2^64 in put_places).
+// below).
 constexpr int kMaxBlockPlaces = kDecimalWordDigits;
 static_assert(kMaxBlockPlaces <= kMaxDivisorTenPower, "every block divides D by 10^k alone");
 
@@ -70,7 +71,7 @@ constexpr double kDoubleQuotientLimit = 1e15;
 // ---- Blocks of places --------------------------------------------------------------------------
 
 // eps_k = sum over the places j of (m_j - 1) * floor(L / 10^j), where m_j - 1 is the digit of M at
-// 10^(K-1-j), for blocks of K places known when compiling: every division by a power of ten
+// 10^(K-1-j), for short blocks of K places known when compiling: every division by a power of ten
 // becomes a multiplication by a constant.
 template <int K, int J>
 std::uint64_t eps_term(std::uint64_t big_m, std::uint64_t l) {
@@ -89,16 +90,24 @@ std::uint64_t block_eps_of(std::uint64_t big_m, std::uint64_t l) {
   return block_eps<K>(big_m, l, std::make_index_sequence<K>());
 }
 
+// Up to this many places the sum term by term costs less than the sixteen-place one of
+// kernel/correction_sum.h.
+constexpr int kShortEpsPlaces = 4;
+
 template <std::size_t... K>
-std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l, std::index_sequence<K...>) {
+std::uint64_t short_block_eps(int k, std::uint64_t big_m, std::uint64_t l,
+                              std::index_sequence<K...>) {
   using Eps = std::uint64_t (*)(std::uint64_t, std::uint64_t);
   static constexpr Eps kEps[] = {block_eps_of<static_cast<int>(K) + 1>...};
   return kEps[k - 1](big_m, l);
 }
 
-// The same for 1 <= k <= 16, each length through its own sum.
+// The same for 1 <= k <= 16 (M < 10^k, L < 10^k): a longer block is the sixteen-place sum of
+// M 10^(16-k), whose digits below 10^(16-k) are 0 and take nothing.
 std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
-  return block_eps(k, big_m, l, std::make_index_sequence<kMaxBlockPlaces>());
+  if (k <= kShortEpsPlaces)
+    return short_block_eps(k, big_m, l, std::make_index_sequence<kShortEpsPlaces>());
+  return correction_sum(big_m * kTenPowers[kMaxBlockPlaces - k], l);
 }
 
 // The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
@@ -160,32 +169,82 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
   return {digits, aj, eps, false};
 }
 
+// A = floor(R_t / H) from the top bits of R_t and H when they settle it, with a lower bound of
+// rho = R_t - A H.
+struct BlockQuotient {
+  std::uint64_t a;
+  std::uint64_t rho_floor;  // rho >= rho_floor, which is held as 2^62 when larger
+  bool exact;               // whether a is floor(R_t / H); otherwise at most one too large
+};
+
+// The quotient of R_t by H, as the top 64 bits of H (from bit s) divide the bits of R_t from bit s:
+// A' = floor(R' / H'), never too small and at most one too large (A < 2^58, H' >= 2^63), with
+// R' - A' H' = top_rest.
+//   - s = 0: H is H', A' is A and top_rest is rho.
+//   - 0 < s < 64: with R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s),
+//     R - A' H = top_rest 2^s + r0 - A' h0 >= (top_rest - A') 2^s: A' is A when top_rest >= A'.
+//   - s >= 64: the next 64 bits of both, h1 and r1, take part as well: with h0, r0 < 2^(s-64),
+//     R - A' H = rem 2^(s-64) + r0 - A' h0, rem = top_rest 2^64 + r1 - A' h1. A negative rem makes
+//     R - A' H negative, so A = A' - 1 and rem grows by H'' = H' 2^64 + h1 (to above 2^126);
+//     then R - A H > (rem - A) 2^(s-64), and A is exact when rem >= A. Only a quotient near a
+//     multiple of H at 128 bits of precision is left undecided.
+BlockQuotient block_quotient(const Words& r, const Words& h) {
+  const int hb = bit_length(h);
+  const int shift = hb > 64 ? hb - 64 : 0;
+  const TwoWords top = bits_from(r, shift);
+  const std::uint64_t h_top = bits_from(h, shift).lo;
+  std::uint64_t top_rest = 0;
+  std::uint64_t a = divide_words(top.hi, top.lo, h_top, &top_rest);
+  const std::uint64_t cap = std::uint64_t{1} << kRhoBits;
+  if (shift == 0) return {a, top_rest < cap ? top_rest : cap, true};
+  if (shift < 64) {
+    if (top_rest < a) return {a, 0, false};
+    const std::uint64_t margin = top_rest - a;
+    const bool large = shift >= kRhoBits || margin >> (kRhoBits - shift) != 0;
+    return {a, large ? cap : margin << shift, true};
+  }
+  const int below = shift - 64;
+  const std::uint64_t h_next = bits_from(h, below).lo, r_next = bits_from(r, below).lo;
+  const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^58
+  std::uint64_t lo = r_next - p.lo;
+  const std::uint64_t borrow = r_next < p.lo ? 1 : 0;
+  std::uint64_t hi = top_rest - p.hi - borrow;
+  if (top_rest < p.hi + borrow) {
+    --a;
+    lo += h_next;
+    hi += h_top + (lo < h_next ? 1 : 0);
+  }
+  if (hi == 0 && lo < a) return {a, 0, false};
+  // rem - A, as hi 2^64 + lo, at least 0.
+  hi -= lo < a ? 1 : 0;
+  lo -= a;
+  const bool large = hi != 0 || (lo != 0 && (below >= kRhoBits || lo >> (kRhoBits - below) != 0));
+  return {a, large ? cap : lo << below, true};
+}
+
 // The k places t .. t+k-1 as one block (see xchu), given D_t = H * 10^k + L: R_t = A * H + rho,
 // the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
 // ends within the block.
-bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::uint64_t low,
-                     Words* r) {
-  const int hb = bit_length(*h);
-  const int shift = hb > 64 ? hb - 64 : 0;
-  const TwoWords top = bits_from(*r, shift);
-  std::uint64_t top_rest = 0;
-  // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
-  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &top_rest);
+bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low, Words* r) {
+  const BlockQuotient q = block_quotient(*r, *h);
+  std::uint64_t a = q.a;
   const int len = r->len > h->len ? r->len : h->len;
   for (int i = r->len; i < len; ++i) r->w[i] = 0;
   r->len = len;
-  // With R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s), R - A H = (R' - A H') 2^s + r0 - A h0
-  // >= (top_rest - A) 2^s: when top_rest >= A, A is exact. If, besides, the block has no tie, its
-  // digits come from A alone and R_{t+k} = R_t - (A - a_k) H - eps_k: one multiply-subtract pass
-  // with eps_k as its first borrow, instead of taking A H off and adding a_k H back.
-  if (top_rest >= a && (a % 10 != 0 || a == 0)) {
+  // When A is exact and the block has no tie, its digits come from A alone and R_{t+k} = R_t -
+  // (A - a_k) H - eps_k: one multiply-subtract pass with eps_k as its first borrow, instead of
+  // taking A H off and adding a_k H back. No place is a tie when A is not a multiple of 10 (or is
+  // 0), nor when rho exceeds every eps_j + c L_j (below 13 * 10^k) that a tie compares it with.
+  if (q.exact && (a % 10 != 0 || a == 0 || q.rho_floor >= 13 * kTenPowers[k])) {
     const std::uint64_t big_m = divide_by_ten_to<1>(a);
     if (big_m < kTenPowers[k]) {
-      put_places(l, n, t, k, kTenPowers[k] - 1 - big_m);
+      out->append(k, kTenPowers[k] - 1 - big_m);
       // R_{t+k} > 0: the division did not end within the block, so nothing is taken past zero.
-      [[maybe_unused]] const bool fits =
-          subtract_multiple(r, *h, 10 * big_m, block_eps(k, big_m, low));
+      // eps_k goes last, off the multiply-subtract pass: its sum then overlaps the pass, and the
+      // next block's quotient, read from the top words, does not wait for it.
+      [[maybe_unused]] const bool fits = subtract_multiple(r, *h, 10 * big_m, 0);
       CJD_KERNEL_ASSERT(fits);
+      subtract_word(r, block_eps(k, big_m, low));
       return false;
     }
   }
@@ -198,7 +257,7 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
                                 ? rho_cap
                                 : (r->len == 1 ? r->w[0] : 0);
   const BlockDigits b = decide_block(a, rho, low, k);
-  put_places(l, n, t, k, b.digits);
+  out->append(k, b.digits);
   if (b.exact) return true;
   add_multiple(r, *h, b.a_k);
   subtract_word(r, b.eps);
@@ -227,8 +286,7 @@ std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
 
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
-void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
-  PlaceDigits out(l, n, t);
+void places_on_words(PlaceDigits* out, int t, int places, std::uint64_t d, std::uint64_t r) {
   while (t < places && d != 0) {
     const int k = block_places(64 - leading_zeros(d), places - t);
     if (k == 0) {
@@ -237,7 +295,7 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
                             ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
                             : (r + d - 1) / d;
       if (m > kMaxReductions) m = kMaxReductions;
-      out.append(1, m >= 10 ? 0 : 10 - m);
+      out->append(1, m >= 10 ? 0 : 10 - m);
       if (r == m * d) break;
       r -= (m - 1) * d;
       d /= 10;
@@ -247,13 +305,12 @@ void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d,
     const std::uint64_t h = divide_by_ten_to(d, k);
     const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers[k], k);
-    out.append(k, b.digits);
+    out->append(k, b.digits);
     if (b.exact) break;
     r = rho + b.a_k * h - b.eps;
     d = h;
     t += k;
   }
-  out.flush();
 }
 
 // ---- The phases of xchu ------------------------------------------------------------------------
@@ -306,24 +363,24 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
 // Phase 2, the first place: a block of one place, D_0 = 10 * P_0, so H = P_0 and L = 0; or, when
 // D_0 is below 2^59, every place on words. Returns the place the blocks go on from, or `places`
 // when no place is left to find.
-int first_place(std::int32_t* l, int n, int places, DivisionStart* s) {
+int first_place(PlaceDigits* out, int places, DivisionStart* s) {
   const Words& p0 = s->prefix[0];
   if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0)
-    return block_of_places(l, n, 0, 1, &p0, 0, &s->r) ? places : 1;
-  places_on_words(l, n, 0, places, 10 * p0.w[0], s->r.w[0]);
+    return block_of_places(out, 1, &p0, 0, &s->r) ? places : 1;
+  places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
   return places;
 }
 
 // Phase 2, the blocks from place t on: D_t runs through P_0, P_1, ... while the blocks have 16
 // places; a shorter block divides D_t by 10^k itself, into two buffers that trade places. Once D_t
 // is below 2^59 the rest runs on words.
-void run_blocks(std::int32_t* l, int n, int t, int places, DivisionStart* s) {
+void run_blocks(PlaceDigits* out, int t, int places, DivisionStart* s) {
   Words buffers[2];
   const Words* dp = &s->prefix[0];
   int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
   while (t < places && dp->len > 0) {
     if (dp->len == 1 && dp->w[0] >> kWordDivisorBits == 0) {
-      places_on_words(l, n, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
+      places_on_words(out, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
       return;
     }
     const int k = block_places(bit_length(*dp), places - t);
@@ -340,7 +397,7 @@ void run_blocks(std::int32_t* l, int n, int t, int places, DivisionStart* s) {
       hp = next;
       prefix_index = -1;
     }
-    if (block_of_places(l, n, t, k, hp, low, &s->r)) return;
+    if (block_of_places(out, k, hp, low, &s->r)) return;
     dp = hp;  // D_{t+k} = H
     t += k;
   }
@@ -433,12 +490,15 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
     return settled;
   }
 
-  // The quotient starts from the zero record's limbs, clear up to l[max(GM, 9)] as fuzhi leaves
-  // them (room for the widest integer); phase 3 sets every other field.
-  clear_limbs(a3->l, 0, std::max(n, kMaxIntegerLimbs - 1) + 1);
+  // The quotient's places fill l[0] .. l[n-2]; above them its limbs are clear up to
+  // l[max(GM, 9)], as fuzhi leaves them (room for the widest integer); phase 3 sets every other
+  // field.
   const int places = 4 * (n - 1);
-  const int t = first_place(a3->l, n, places, &s);
-  run_blocks(a3->l, n, t, places, &s);
+  PlaceDigits out(a3->l, n);
+  const int t = first_place(&out, places, &s);
+  run_blocks(&out, t, places, &s);
+  out.finish();
+  clear_limbs(a3->l, n - 1, std::max(n, kMaxIntegerLimbs - 1) + 1);
 
   return finish_quotient(a3, n, f1 != f2, std::int64_t{m1} - m2 - s.cmp);
 }

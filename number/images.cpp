@@ -76,33 +76,21 @@ int image_words(const CJD* e, int n, std::uint64_t* words) {
   return count;
 }
 
-void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
-  CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits && value < kTenPowers[k] && t >= 0 &&
-                    t + k <= 4 * (n - 1));
-  const int above = 4 * n - 4 - t - k;
-  // Moved up to the next limb boundary: below 10^16 * 10^3 = 10^19 < 2^64.
-  const std::uint64_t v = value * kTenPowers[above % kLimbDigits];
-  // Five limbs: the decimal word below 10^16 and the limb above it, below 1000. (v may reach 2^63,
-  // so this is the compiler's own division by a constant.)
-  const std::uint64_t top = v / kDecimalWordBase;
-  std::int32_t limbs[kLimbsPerDecimalWord + 1];
-  unpack_decimal_word(v - top * kDecimalWordBase, limbs);
-  limbs[kLimbsPerDecimalWord] = static_cast<std::int32_t>(top);
-  // The first `reach` of the five land on l[first] .. l[n-2]; any above them are 0, as the places
-  // end at l[n-2].
-  const int first = above / kLimbDigits, reach = n - 1 - first;
-  std::int32_t* out = l + first;
-  if (reach >= kLimbsPerDecimalWord + 1) {
-    // Five separate additions: packing the limbs into vectors from the stack stalled on the
-    // stores just made.
-    out[0] += limbs[0];
-    out[1] += limbs[1];
-    out[2] += limbs[2];
-    out[3] += limbs[3];
-    out[4] += limbs[4];
-  } else {
-    for (int i = 0; i < reach; ++i) out[i] += limbs[i];
+void PlaceDigits::finish() {
+  // The rest of the places are 0: the partial word filled up, the words after it zero.
+  while (next_ > 0) {
+    words_[--next_] = pending_ * kTenPowers[kDecimalWordDigits - digits_];
+    pending_ = 0;
+    digits_ = 0;
   }
+  // Word i holds the limbs base + 4i .. base + 4i + 3, the top one ending at l[n-2]; base is -3 ..
+  // 0, so only the lowest word, of the last places, can reach below l[0].
+  const int base = n_ - 1 - kLimbsPerDecimalWord * words_count_;
+  std::int32_t lowest[kLimbsPerDecimalWord];
+  unpack_decimal_word(words_[0], lowest);
+  for (int j = -base; j < kLimbsPerDecimalWord; ++j) l_[base + j] = lowest[j];
+  if (words_count_ > 1)
+    unpack_decimal_words(words_ + 1, 0, words_count_ - 2, l_ + base + kLimbsPerDecimalWord);
 }
 
 }  // namespace cjd::detail

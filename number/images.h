@@ -71,38 +71,52 @@ inline void binary_prefixes_from_decimal_words(const std::uint64_t* words, int c
     prefix[b].len = times_word_base_plus(prefix[b + 1].w, prefix[b + 1].len, words[b], prefix[b].w);
 }
 
-// Adds the k digits of value (1 <= k <= 16, value < 10^k) at the places t .. t+k-1 of a result of
-// n limbs l[0] .. l[n-1], 0 <= t and t + k <= 4 (n - 1): place t has the weight 10^(3 - t % 4) in
-// limb n-2-t/4, so the last digit of the block stands 4n-4-t-k places above the units of l[0], and
-// l[n-1] is never written. The places of the block were 0 before: each limb then receives digits
-// of its own places only and stays within 0 .. 9999.
-void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value);
-
-// The digits of consecutive places, gathered into one number of at most 16 digits before they are
-// written: a few short blocks then cost one put_places instead of one each. Writes into l[0] ..
-// l[n-2] as put_places does, from place t on; flush() writes what is gathered.
+// The digits of a result's places 0 .. 4 (n - 1) - 1, appended in order from place 0, written to
+// the limbs l[0] .. l[n-2] of a result of n limbs (kMinImageLength <= n <= kMaxRecordWorkingLength)
+// by finish(): place t has the weight 10^(3 - t % 4) in limb n-2-t/4, and l[n-1] is never written.
+// The places are gathered into decimal words of sixteen places from place 0 on, four limbs each,
+// and the words split into limbs once, at the end: a block of places then costs a multiplication
+// or two instead of a division and five limbs of its own.
 class PlaceDigits {
  public:
-  PlaceDigits(std::int32_t* l, int n, int t) : l_(l), n_(n), first_(t) {}
-  // Appends the k digits of value (1 <= k <= 16, value < 10^k) at the next places.
-  void append(int k, std::uint64_t value) {
-    CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits);
-    if (count_ + k > kDecimalWordDigits) flush();
-    digits_ = digits_ * kTenPowers[k] + value;
-    count_ += k;
-  }
-  void flush() {
-    if (count_ == 0) return;
-    put_places(l_, n_, first_, count_, digits_);
-    first_ += count_;
-    count_ = 0;
-    digits_ = 0;
+  PlaceDigits(std::int32_t* l, int n)
+      : l_(l), n_(n), next_(words_for(n)), words_count_(words_for(n)) {
+    CJD_KERNEL_ASSERT(n >= kMinImageLength && n <= kMaxRecordWorkingLength);
   }
 
+  // Appends the k digits of value (1 <= k <= 16, value < 10^k) at the next k places; the places
+  // appended are at most the 4 (n - 1) of the result.
+  void append(int k, std::uint64_t value) {
+    CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits && value < kTenPowers[k]);
+    const int room = kDecimalWordDigits - digits_;
+    if (k < room) {
+      pending_ = pending_ * kTenPowers[k] + value;
+      digits_ += k;
+      return;
+    }
+    // The first `room` digits complete the word, the other `rest` start the next one.
+    const int rest = k - room;
+    const std::uint64_t head = divide_by_ten_to(value, rest);
+    CJD_KERNEL_ASSERT(next_ > 0);
+    words_[--next_] = pending_ * kTenPowers[room] + head;
+    pending_ = value - head * kTenPowers[rest];
+    digits_ = rest;
+  }
+
+  // Writes every place to the limbs: those appended, and 0 for the others.
+  void finish();
+
  private:
+  // Decimal words of the 4 (n - 1) places: the last one may have fewer than sixteen.
+  static int words_for(int n) { return (n - 1 + kLimbsPerDecimalWord - 1) / kLimbsPerDecimalWord; }
+
   std::int32_t* l_;
-  int n_, first_, count_ = 0;  // the gathered digits stand at the places first_ .. first_+count_-1
-  std::uint64_t digits_ = 0;
+  int n_;
+  int next_;         // words_[next_ ..] are complete, the one of places 0 .. 15 at the top
+  int words_count_;  // the words of all places
+  int digits_ = 0;   // the places gathered in pending_, after the complete words
+  std::uint64_t pending_ = 0;
+  std::uint64_t words_[kMaxDecimalWords];
 };
 
 }  // namespace cjd::detail
