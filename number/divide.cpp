@@ -119,14 +119,11 @@ struct BlockDigits {
   bool exact;
 };
 
-BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
+// The block place by place on words, from the first place that can be a tie (decide_block below
+// takes the blocks without one).
+BlockDigits decide_block_by_places(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
   const std::uint64_t block = kTenPowers[k];
   const std::uint64_t big_m = divide_by_ten_to<1>(a);
-  if ((a % 10 != 0 || a == 0) && big_m < block) {
-    // No tie: the reductions are the digits of M.
-    return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
-  }
-  // Place by place on words, from the first place that can be a tie.
   std::uint64_t aj = a, digits = 0, eps = 0;
   int first = 0;
   if (a != 0 && big_m < block) {
@@ -169,6 +166,16 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
   return {digits, aj, eps, false};
 }
 
+inline BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
+  const std::uint64_t block = kTenPowers[k];
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  // No tie (A not a multiple of 10, or 0, or rho above every eps_j + c L_j below 13 * 10^k that a
+  // tie would compare it with): the reductions are the digits of M.
+  if ((a % 10 != 0 || a == 0 || rho >= 13 * block) && big_m < block)
+    return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
+  return decide_block_by_places(a, rho, low, k);
+}
+
 // A = floor(R_t / H) from the top bits of R_t and H when they settle it, with a lower bound of
 // rho = R_t - A H.
 struct BlockQuotient {
@@ -188,11 +195,22 @@ struct BlockQuotient {
 //     R - A' H negative, so A = A' - 1 and rem grows by H'' = H' 2^64 + h1 (to above 2^126);
 //     then R - A H > (rem - A) 2^(s-64), and A is exact when rem >= A. Only a quotient near a
 //     multiple of H at 128 bits of precision is left undecided.
+// The 64 bits of x from bit 64 j + b up (0 <= b < 64), from the words x[j] and x[j+1]: the second
+// shift goes in two steps, so that b = 0 takes nothing from x[j+1].
+inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
+  return (x[j] >> b) | ((x[j + 1] << 1) << (63 - b));
+}
+
+// R's words are read up to index H's length + 1, those above R's length as 0 (block_of_places
+// clears them); H has at least one word.
 BlockQuotient block_quotient(const Words& r, const Words& h) {
   const int hb = bit_length(h);
   const int shift = hb > 64 ? hb - 64 : 0;
-  const TwoWords top = bits_from(r, shift);
-  const std::uint64_t h_top = bits_from(h, shift).lo;
+  // R < 2^57 H (the quotient is below 2^57), so R's bits from `shift` up fit two words: the
+  // words j .. j+2 of R, j + 2 <= H's length + 1; and H's top 64 bits lie within its length.
+  const int j = shift / 64, b = shift % 64;
+  const std::uint64_t h_top = bits_at(h.w, j, b);
+  const TwoWords top = {bits_at(r.w, j, b), bits_at(r.w, j + 1, b)};
   std::uint64_t top_rest = 0;
   std::uint64_t a = divide_words(top.hi, top.lo, h_top, &top_rest);
   const std::uint64_t cap = std::uint64_t{1} << kRhoBits;
@@ -204,7 +222,7 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
     return {a, large ? cap : margin << shift, true};
   }
   const int below = shift - 64;
-  const std::uint64_t h_next = bits_from(h, below).lo, r_next = bits_from(r, below).lo;
+  const std::uint64_t h_next = bits_at(h.w, j - 1, b), r_next = bits_at(r.w, j - 1, b);
   const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^58
   std::uint64_t lo = r_next - p.lo;
   const std::uint64_t borrow = r_next < p.lo ? 1 : 0;
@@ -226,11 +244,12 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
 // the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
 // ends within the block.
 bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low, Words* r) {
+  // The passes below run over the longer of R and H; block_quotient reads R one word further.
+  CJD_KERNEL_ASSERT(h->len >= 1 && h->len + 2 <= kMaxBinaryWords);
+  for (int i = r->len; i < h->len + 2; ++i) r->w[i] = 0;
+  r->len = r->len > h->len ? r->len : h->len;
   const BlockQuotient q = block_quotient(*r, *h);
   std::uint64_t a = q.a;
-  const int len = r->len > h->len ? r->len : h->len;
-  for (int i = r->len; i < len; ++i) r->w[i] = 0;
-  r->len = len;
   // When A is exact and the block has no tie, its digits come from A alone and R_{t+k} = R_t -
   // (A - a_k) H - eps_k: one multiply-subtract pass with eps_k as its first borrow, instead of
   // taking A H off and adding a_k H back. No place is a tie when A is not a multiple of 10 (or is
@@ -266,22 +285,35 @@ bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low,
 
 // ---- Places on single words --------------------------------------------------------------------
 
-// floor(r / h) for r < 2^63. With D < 2^59 a block has at most 8 places and the quotient is at
-// most 10^9 + 1: the quotient of the two doubles is then within 1 of it (kDoubleQuotientLimit),
-// and one comparison each way makes it exact. A larger quotient, which no record within the
-// contract reaches, takes the integer division.
-std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
-  const double q = static_cast<double>(r) / static_cast<double>(h);
+// floor(r / h) for r < 2^63, given 1 / h as a double. With D < 2^59 a block has at most 8 places
+// and the quotient is at most 10^9 + 1: r times the reciprocal, three roundings of 2^-53 each, is
+// then within 1 of it (kDoubleQuotientLimit), and one comparison each way makes it exact. A larger
+// quotient, which no record within the contract reaches, takes the integer division. The
+// reciprocal depends on the divisors alone, which do not wait for the running remainder: only a
+// multiplication stays on the chain from one block to the next.
+std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h, double reciprocal) {
+  const double q = static_cast<double>(r) * reciprocal;
   if (!(q < kDoubleQuotientLimit)) return r / h;
   std::uint64_t a = static_cast<std::uint64_t>(q);
-  std::uint64_t product = a * h;  // at most r + h < 2^64
+  const std::uint64_t product = a * h;  // at most r + h < 2^64
   if (product > r) {
     --a;
-    product -= h;
   } else if (r - product >= h) {
     ++a;
   }
   return a;
+}
+
+// ceil(r / d) for the single places: d < 2^11 and r <= 10 d + 9, so r + d - 1 < 2^16; then
+// floor(x * c / 2^32) with c = ceil(2^32 / d) is floor(x / d) for every x below 2^16, as
+// x (c d - 2^32) < 2^16 d stays far below 2^32. c depends on d alone, off the chain of r.
+constexpr std::uint64_t kSinglePlaceLimit = std::uint64_t{1} << 16;
+
+std::uint64_t single_place_reductions(std::uint64_t r, std::uint64_t d) {
+  const std::uint64_t x = r + d - 1;
+  if (x >= kSinglePlaceLimit) return x / d;
+  const std::uint64_t c = std::uint64_t{0xFFFFFFFFu} / d + 1;
+  return (x * c) >> 32;
 }
 
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
@@ -290,10 +322,8 @@ void places_on_words(PlaceDigits* out, int t, int places, std::uint64_t d, std::
   while (t < places && d != 0) {
     const int k = block_places(64 - leading_zeros(d), places - t);
     if (k == 0) {
-      // D < 2^11 and R <= 10 D + 9: a 32-bit division.
-      std::uint64_t m = r >> 32 == 0
-                            ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
-                            : (r + d - 1) / d;
+      // D < 2^11 and R <= 10 D + 9.
+      std::uint64_t m = single_place_reductions(r, d);
       if (m > kMaxReductions) m = kMaxReductions;
       out->append(1, m >= 10 ? 0 : 10 - m);
       if (r == m * d) break;
@@ -303,7 +333,8 @@ void places_on_words(PlaceDigits* out, int t, int places, std::uint64_t d, std::
       continue;
     }
     const std::uint64_t h = divide_by_ten_to(d, k);
-    const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
+    const double reciprocal = 1.0 / static_cast<double>(h);
+    const std::uint64_t a = word_quotient(r, h, reciprocal), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers[k], k);
     out->append(k, b.digits);
     if (b.exact) break;
@@ -338,25 +369,44 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   s->d_count = image_words(a2, n, s->d_words);
   if (s->d_count == 0) return kNoQuotient;  // nothing would ever be taken from the running multiple
   if (e_count == 0) return kQuotientFractional;  // every digit is 0
-  // On the grid below the prefixes are the divisors D_(1 + 16 b), so blocks of 16 places from
-  // place 1 on find H and L without dividing.
-  Words e;
-  binary_from_decimal_words(e_words, e_count, &e);
-  binary_prefixes_from_decimal_words(s->d_words, s->d_count, s->prefix);
   // Both images have their leading digit at the same place, so their integers compare as their
-  // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
-  // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  s->cmp = compare(e, s->prefix[0]) < 0 ? 1 : 0;
+  // digit strings, word by word from the top: cmp is 1 when the dividend's, read with one digit
+  // before the point, is below the divisor's; the first digit place then holds 0 and the exponent
+  // is one lower.
+  const int count = e_count > s->d_count ? e_count : s->d_count;
+  const auto e_word = [&e_words, e_count](int i) { return i < e_count ? e_words[i] : 0; };
+  const auto d_word = [s](int i) { return i < s->d_count ? s->d_words[i] : 0; };
+  int top = count - 1;
+  while (top >= 0 && e_word(top) == d_word(top)) --top;
+  s->cmp = top >= 0 && e_word(top) < d_word(top) ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
-  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
-  multiply_by_word(&e, 10);
-  // R = 10 * D_0 - E > 0: both images have one digit before the point. P_0 is copied as far as
-  // its words are in use; nothing reads a Words above its length.
-  const Words& p0 = s->prefix[0];
-  s->r.len = p0.len;
-  for (int i = 0; i < p0.len; ++i) s->r.w[i] = p0.w[i];
-  multiply_by_word(&s->r, 100);
-  subtract(&s->r, e);
+  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid. R = 10 * D_0 -
+  // E = 100 D - 10 E > 0 (both images have one digit before the point), in decimal words first:
+  // each word's 100 d - 10 e + carry lies within -10^17 - 10 .. 10^18 + 99, its carry (floored)
+  // within -10 .. 100, so the words are taken up by 11 * 10^16 to divide without a sign.
+  if (count == 1) {
+    // One word each (GM <= 6): R and P_0 are single words, 100 D < 10^18, and every place runs on
+    // words.
+    s->r.w[0] = 100 * d_word(0) - 10 * e_word(0);
+    s->r.len = 1;
+    s->prefix[0].w[0] = d_word(0);
+    s->prefix[0].len = 1;
+    return kRunDigitLoop;
+  }
+  std::uint64_t r_words[kMaxImageWords + 1];
+  constexpr std::uint64_t kLift = 11 * kDecimalWordBase;
+  std::uint64_t carry = 11;  // the carry, plus 11
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t v = 100 * d_word(i) + kLift + carry - 11 - 10 * e_word(i);
+    carry = v / kDecimalWordBase;
+    r_words[i] = v - carry * kDecimalWordBase;
+  }
+  CJD_KERNEL_ASSERT(carry >= 11);
+  r_words[count] = carry - 11;
+  binary_from_decimal_words(r_words, count + 1, &s->r);
+  // On the grid the prefixes are the divisors D_(1 + 16 b), so blocks of 16 places from place 1 on
+  // find H and L without dividing.
+  binary_prefixes_from_decimal_words(s->d_words, s->d_count, s->prefix);
   return kRunDigitLoop;
 }
 

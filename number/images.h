@@ -51,9 +51,10 @@ inline int times_word_base_plus(const std::uint64_t* x, int len, std::uint64_t w
 }
 
 // x = sum words[i] 10^(16 i) over i < count (count >= 0): the integer of decimal words, at most
-// kMaxImageWords of them below 10^16 each, so that it fits the binary words of x.
+// kMaxImageWords + 1 of them (an image times 100) below 10^16 each, so that it fits the binary
+// words of x.
 inline void binary_from_decimal_words(const std::uint64_t* words, int count, Words* x) {
-  CJD_KERNEL_ASSERT(count >= 0 && count <= kMaxImageWords);
+  CJD_KERNEL_ASSERT(count >= 0 && count <= kMaxImageWords + 1);
   x->len = 0;
   for (int top = count - 1; top >= 0; --top)
     x->len = times_word_base_plus(x->w, x->len, words[top], x->w);
