@@ -48,12 +48,16 @@ constexpr int block_places(int b, int left) {
   return k < 1 ? 0 : (k < cap ? k : cap);
 }
 
-// Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11):
-// the last places go one at a time, R <= 10 D + 9 below 2^15 then.
+// Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11).
+// The places go one at a time from below 2^30 on (places_on_words): ceil(R / D) is then one
+// multiplication by a reciprocal of D that does not wait for R, where a block (of at most three
+// places there) waits for a quotient and its correction.
 constexpr int kSinglePlaceBits = 11;
 static_assert(block_places(kSinglePlaceBits, kMaxBlockPlaces) == 0 &&
                   block_places(kSinglePlaceBits + 1, kMaxBlockPlaces) == 1,
               "blocks of one place start at 2^11");
+constexpr int kPlaceByPlaceBits = 30;
+static_assert(kPlaceByPlaceBits > kSinglePlaceBits, "every divisor with blocks of no place");
 
 // From a divisor below 2^59 on, R <= 10 D + 9 stays below 2^63: D, H, R and rho are single words
 // and the remaining places run on them (places_on_words).
@@ -291,10 +295,12 @@ bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low,
 // quotient, which no record within the contract reaches, takes the integer division. The
 // reciprocal depends on the divisors alone, which do not wait for the running remainder: only a
 // multiplication stays on the chain from one block to the next.
+// The conversions go through signed words, which take one instruction each way (r < 2^63, and q
+// below kDoubleQuotientLimit when converted back).
 std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h, double reciprocal) {
-  const double q = static_cast<double>(r) * reciprocal;
+  const double q = static_cast<double>(static_cast<std::int64_t>(r)) * reciprocal;
   if (!(q < kDoubleQuotientLimit)) return r / h;
-  std::uint64_t a = static_cast<std::uint64_t>(q);
+  std::uint64_t a = static_cast<std::uint64_t>(static_cast<std::int64_t>(q));
   const std::uint64_t product = a * h;  // at most r + h < 2^64
   if (product > r) {
     --a;
@@ -304,25 +310,22 @@ std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h, double reciprocal)
   return a;
 }
 
-// ceil(r / d) for the single places: d < 2^11 and r <= 10 d + 9, so r + d - 1 < 2^16; then
-// floor(x * c / 2^32) with c = ceil(2^32 / d) is floor(x / d) for every x below 2^16, as
-// x (c d - 2^32) < 2^16 d stays far below 2^32. c depends on d alone, off the chain of r.
-constexpr std::uint64_t kSinglePlaceLimit = std::uint64_t{1} << 16;
-
+// ceil(r / d) for d < 2^30 (kPlaceByPlaceBits) and r <= 10 d + 9: x = r + d - 1 < 2^34, x d < 2^64,
+// so the high word of x * c with c = ceil(2^64 / d) is floor(x / d), as x (c d - 2^64) < x d <
+// 2^64. c depends on d alone, off the chain of r.
 std::uint64_t single_place_reductions(std::uint64_t r, std::uint64_t d) {
   const std::uint64_t x = r + d - 1;
-  if (x >= kSinglePlaceLimit) return x / d;
-  const std::uint64_t c = std::uint64_t{0xFFFFFFFFu} / d + 1;
-  return (x * c) >> 32;
+  if (d == 1) return x;
+  const std::uint64_t c = ~std::uint64_t{0} / d + 1;
+  return multiply_high(x, c);
 }
 
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
 void places_on_words(PlaceDigits* out, int t, int places, std::uint64_t d, std::uint64_t r) {
   while (t < places && d != 0) {
-    const int k = block_places(64 - leading_zeros(d), places - t);
-    if (k == 0) {
-      // D < 2^11 and R <= 10 D + 9.
+    if (d >> kPlaceByPlaceBits == 0) {
+      // R <= 10 D + 9.
       std::uint64_t m = single_place_reductions(r, d);
       if (m > kMaxReductions) m = kMaxReductions;
       out->append(1, m >= 10 ? 0 : 10 - m);
@@ -332,8 +335,9 @@ void places_on_words(PlaceDigits* out, int t, int places, std::uint64_t d, std::
       ++t;
       continue;
     }
+    const int k = block_places(64 - leading_zeros(d), places - t);
     const std::uint64_t h = divide_by_ten_to(d, k);
-    const double reciprocal = 1.0 / static_cast<double>(h);
+    const double reciprocal = 1.0 / static_cast<double>(static_cast<std::int64_t>(h));
     const std::uint64_t a = word_quotient(r, h, reciprocal), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers[k], k);
     out->append(k, b.digits);
@@ -373,7 +377,11 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   // digit strings, word by word from the top: cmp is 1 when the dividend's, read with one digit
   // before the point, is below the divisor's; the first digit place then holds 0 and the exponent
   // is one lower.
+  // The images have one count of words; only images of records outside the contract may differ,
+  // and the shorter one then has zero words above.
   const int count = e_count > s->d_count ? e_count : s->d_count;
+  for (int i = s->d_count; i < count; ++i) s->d_words[i] = 0;
+  s->d_count = count;
   const auto e_word = [&e_words, e_count](int i) { return i < e_count ? e_words[i] : 0; };
   const auto d_word = [s](int i) { return i < s->d_count ? s->d_words[i] : 0; };
   int top = count - 1;
@@ -403,10 +411,9 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   }
   CJD_KERNEL_ASSERT(carry >= 11);
   r_words[count] = carry - 11;
-  binary_from_decimal_words(r_words, count + 1, &s->r);
-  // On the grid the prefixes are the divisors D_(1 + 16 b), so blocks of 16 places from place 1 on
-  // find H and L without dividing.
-  binary_prefixes_from_decimal_words(s->d_words, s->d_count, s->prefix);
+  // R in binary words, and the prefixes of the divisor's image: on the grid they are the divisors
+  // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing.
+  binary_and_prefixes_from_decimal_words(r_words, &s->r, s->d_words, count, s->prefix);
   return kRunDigitLoop;
 }
 

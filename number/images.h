@@ -35,41 +35,51 @@ constexpr int kMaxImageWords = kMaxDecimalWords;
 // what they always gave. e is only read.
 int image_words(const CJD* e, int n, std::uint64_t* words);
 
-// X = X * 10^16 + word, for X of len words in x[0] .. x[len-1], written to out[0] .. (out may be
-// x); returns the new length. X * 10^16 + word stays below 2^(64 (len + 1)).
-inline int times_word_base_plus(const std::uint64_t* x, int len, std::uint64_t word,
-                                std::uint64_t* out) {
-  std::uint64_t carry = word;
-  for (int i = 0; i < len; ++i) {
-    const TwoWords p = multiply_words(x[i], kDecimalWordBase);
-    const std::uint64_t lo = p.lo + carry;
-    carry = p.hi + (lo < carry ? 1 : 0);
-    out[i] = lo;
-  }
-  if (carry != 0) out[len++] = carry;
-  return len;
+// One step of a conversion by Horner's rule, word i: out = x * 10^16 + carry, the new carry kept.
+inline std::uint64_t times_word_base_step(std::uint64_t x, std::uint64_t* carry) {
+  const TwoWords p = multiply_words(x, kDecimalWordBase);
+  const std::uint64_t lo = p.lo + *carry;
+  *carry = p.hi + (lo < *carry ? 1 : 0);
+  return lo;
 }
 
-// x = sum words[i] 10^(16 i) over i < count (count >= 0): the integer of decimal words, at most
-// kMaxImageWords + 1 of them (an image times 100) below 10^16 each, so that it fits the binary
-// words of x.
-inline void binary_from_decimal_words(const std::uint64_t* words, int count, Words* x) {
-  CJD_KERNEL_ASSERT(count >= 0 && count <= kMaxImageWords + 1);
-  x->len = 0;
-  for (int top = count - 1; top >= 0; --top)
-    x->len = times_word_base_plus(x->w, x->len, words[top], x->w);
-}
-
-// prefix[b] = floor(X / 10^(16 b)) for b = 0 .. count-1, X the integer of the decimal words
-// words[0] .. words[count-1] (1 <= count <= kMaxImageWords, each below 10^16): each prefix from
-// the one above it, times 10^16 plus its word. prefix has room for count of them.
-inline void binary_prefixes_from_decimal_words(const std::uint64_t* words, int count,
-                                               Words* prefix) {
+// Both conversions at once: x = the integer of the decimal words x_words[0] .. x_words[count]
+// (as binary_from_decimal_words), and prefix[b] for the decimal words p_words[0] ..
+// p_words[count-1] (as binary_prefixes_from_decimal_words), 1 <= count <= kMaxImageWords. The two
+// are independent chains of carries, each step a pass over the words so far: run side by side, a
+// step of the one overlaps the step of the other.
+inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words, Words* x,
+                                                   const std::uint64_t* p_words, int count,
+                                                   Words* prefix) {
   CJD_KERNEL_ASSERT(count >= 1 && count <= kMaxImageWords);
-  prefix[count - 1].len = 0;
-  if (words[count - 1] != 0) prefix[count - 1] = {{words[count - 1]}, 1};
-  for (int b = count - 2; b >= 0; --b)
-    prefix[b].len = times_word_base_plus(prefix[b + 1].w, prefix[b + 1].len, words[b], prefix[b].w);
+  std::uint64_t* const xw = x->w;
+  int x_len = 0;
+  if (x_words[count] != 0) xw[x_len++] = x_words[count];
+  Words& top = prefix[count - 1];
+  top.len = 0;
+  if (p_words[count - 1] != 0) top.w[top.len++] = p_words[count - 1];
+  // Step s: X = X * 10^16 + x_words[count-1-s], and (but for the last step) P_(count-2-s) =
+  // P_(count-1-s) * 10^16 + p_words[count-2-s].
+  for (int s = 0; s < count; ++s) {
+    std::uint64_t x_carry = x_words[count - 1 - s];
+    int i = 0;
+    if (s + 1 < count) {
+      const Words& from = prefix[count - 1 - s];
+      Words& to = prefix[count - 2 - s];
+      std::uint64_t p_carry = p_words[count - 2 - s];
+      const int common = x_len < from.len ? x_len : from.len;
+      for (; i < common; ++i) {
+        xw[i] = times_word_base_step(xw[i], &x_carry);
+        to.w[i] = times_word_base_step(from.w[i], &p_carry);
+      }
+      for (int j = i; j < from.len; ++j) to.w[j] = times_word_base_step(from.w[j], &p_carry);
+      to.len = from.len;
+      if (p_carry != 0) to.w[to.len++] = p_carry;
+    }
+    for (; i < x_len; ++i) xw[i] = times_word_base_step(xw[i], &x_carry);
+    if (x_carry != 0) xw[x_len++] = x_carry;
+  }
+  x->len = x_len;
 }
 
 // The digits of a result's places 0 .. 4 (n - 1) - 1, appended in order from place 0, written to
