@@ -206,7 +206,8 @@ inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
 }
 
 // R's words are read up to index H's length + 1, those above R's length as 0 (block_of_places
-// clears them); H has at least one word.
+// clears them); H has at least one word, and a zero word above them (read, with no effect, when
+// its top word is full).
 BlockQuotient block_quotient(const Words& r, const Words& h) {
   const int hb = bit_length(h);
   const int shift = hb > 64 ? hb - 64 : 0;
@@ -451,6 +452,7 @@ void run_blocks(PlaceDigits* out, int t, int places, DivisionStart* s) {
     } else {
       Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
       low = divide_by_power_of_ten(*dp, k, next);
+      next->w[next->len] = 0;  // the zero word above H (block_quotient)
       hp = next;
       prefix_index = -1;
     }

@@ -43,11 +43,12 @@ inline std::uint64_t times_word_base_step(std::uint64_t x, std::uint64_t* carry)
   return lo;
 }
 
-// Both conversions at once: x = the integer of the decimal words x_words[0] .. x_words[count]
-// (as binary_from_decimal_words), and prefix[b] for the decimal words p_words[0] ..
-// p_words[count-1] (as binary_prefixes_from_decimal_words), 1 <= count <= kMaxImageWords. The two
-// are independent chains of carries, each step a pass over the words so far: run side by side, a
-// step of the one overlaps the step of the other.
+// Two conversions by Horner's rule at once, 1 <= count <= kMaxImageWords, every decimal word below
+// 10^16: x = sum x_words[i] 10^(16 i) over i <= count, and prefix[b] = floor(P / 10^(16 b)) for
+// b < count, P the integer of p_words[0] .. p_words[count-1], each prefix from the one above it
+// times 10^16 plus its word, with a zero word above its length (a reader of its top 64 bits may
+// take the word above them). The two are independent chains of carries, each step a pass over the
+// words so far: run side by side, a step of the one overlaps the step of the other.
 inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words, Words* x,
                                                    const std::uint64_t* p_words, int count,
                                                    Words* prefix) {
@@ -58,6 +59,7 @@ inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words,
   Words& top = prefix[count - 1];
   top.len = 0;
   if (p_words[count - 1] != 0) top.w[top.len++] = p_words[count - 1];
+  top.w[top.len] = 0;
   // Step s: X = X * 10^16 + x_words[count-1-s], and (but for the last step) P_(count-2-s) =
   // P_(count-1-s) * 10^16 + p_words[count-2-s].
   for (int s = 0; s < count; ++s) {
@@ -75,6 +77,7 @@ inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words,
       for (int j = i; j < from.len; ++j) to.w[j] = times_word_base_step(from.w[j], &p_carry);
       to.len = from.len;
       if (p_carry != 0) to.w[to.len++] = p_carry;
+      to.w[to.len] = 0;
     }
     for (; i < x_len; ++i) xw[i] = times_word_base_step(xw[i], &x_carry);
     if (x_carry != 0) xw[x_len++] = x_carry;
