@@ -222,7 +222,9 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
   if (shift == 0) return {a, top_rest < cap ? top_rest : cap, true};
   if (shift < 64) {
     if (top_rest < a) return {a, 0, false};
+    // rho >= margin 2^s, held as 2^62 when that is larger (never for a margin of 0).
     const std::uint64_t margin = top_rest - a;
+    if (margin == 0) return {a, 0, true};
     const bool large = shift >= kRhoBits || margin >> (kRhoBits - shift) != 0;
     return {a, large ? cap : margin << shift, true};
   }
@@ -238,10 +240,11 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
     hi += h_top + (lo < h_next ? 1 : 0);
   }
   if (hi == 0 && lo < a) return {a, 0, false};
-  // rem - A, as hi 2^64 + lo, at least 0.
+  // rem - A, as hi 2^64 + lo, at least 0; rho >= (rem - A) 2^(s-64), held as 2^62 when larger.
   hi -= lo < a ? 1 : 0;
   lo -= a;
-  const bool large = hi != 0 || (lo != 0 && (below >= kRhoBits || lo >> (kRhoBits - below) != 0));
+  if (hi == 0 && lo == 0) return {a, 0, true};
+  const bool large = hi != 0 || below >= kRhoBits || lo >> (kRhoBits - below) != 0;
   return {a, large ? cap : lo << below, true};
 }
 
