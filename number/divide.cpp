@@ -271,7 +271,8 @@ bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low,
       // next block's quotient, read from the top words, does not wait for it.
       [[maybe_unused]] const bool fits = subtract_multiple(r, *h, 10 * big_m, 0);
       CJD_KERNEL_ASSERT(fits);
-      subtract_word(r, block_eps(k, big_m, low));
+      subtract_word(r,
+                    k == kMaxBlockPlaces ? correction_sum(big_m, low) : block_eps(k, big_m, low));
       return false;
     }
   }
