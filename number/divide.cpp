@@ -194,7 +194,7 @@ struct BlockQuotient {
 //   - s = 0: H is H', A' is A and top_rest is rho.
 //   - 0 < s < 64: with R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s),
 //     R - A' H = top_rest 2^s + r0 - A' h0 >= (top_rest - A') 2^s: A' is A when top_rest >= A'.
-//   - s >= 64: the next 64 bits of both, h1 and r1, take part as well: with h0, r0 < 2^(s-64),
+//   - s >= 64: the next 64 bits of both, h1 and r1, count as well: with h0, r0 < 2^(s-64),
 //     R - A' H = rem 2^(s-64) + r0 - A' h0, rem = top_rest 2^64 + r1 - A' h1. A negative rem makes
 //     R - A' H negative, so A = A' - 1 and rem grows by H'' = H' 2^64 + h1 (to above 2^126);
 //     then R - A H > (rem - A) 2^(s-64), and A is exact when rem >= A. Only a quotient near a
