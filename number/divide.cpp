@@ -531,7 +531,8 @@ int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
 // in z zeros, only from place k - z on: no earlier place can be a tie). A block without one needs
 // no rho: R_{t+k} = R_t - 10 M H - eps_k, one multiply-subtract pass once A is known to be exact.
 // Once D is below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places,
-// once D is below 2^11 and no block fits, go one at a time.
+// once D is below 2^30, go one at a time, each by a reciprocal of D (a block of one place would
+// no longer fit below 2^11 anyway).
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
