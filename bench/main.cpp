@@ -172,7 +172,7 @@ void print_goals() {
       {"gm40", "xxxx", "boost", 1, true},
       {"gm40", "xchu", "mpfr", 4, false},
       {"gm40", "xchu", "boost", 1, true},
-      {"gm4", "xchu", "mpfr", 10, false},
+      {"gm4", "xchu", "mpfr", 8, false},
       {"gm40", "cmpcjd", "mpf", 2, false},
       {"gm40", "cmpcjd-near", "mpf", 2, false},
       // The value type against the C-style functions on the same operands.

@@ -75,7 +75,14 @@ constexpr std::uint64_t divide_words_bitwise(std::uint64_t hi, std::uint64_t lo,
 inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                   std::uint64_t* remainder) {
   CJD_KERNEL_ASSERT(hi < d);
-#ifdef CJD_HAVE_INT128
+#if defined(CJD_HAVE_INT128) && defined(__x86_64__) && defined(__GNUC__)
+  // One divq: hi < d keeps the quotient in one word, which the compiler cannot see and so calls
+  // its library's general 128-bit division instead.
+  std::uint64_t q = 0, r = 0;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+  *remainder = r;
+  return q;
+#elif defined(CJD_HAVE_INT128)
   __extension__ typedef unsigned __int128 Unsigned128;
   const Unsigned128 n = (static_cast<Unsigned128>(hi) << 64) | lo;
   *remainder = static_cast<std::uint64_t>(n % d);
@@ -293,14 +300,23 @@ inline TwoWords bits_from(const Words& x, int s) {
 // false when a * h + b > r, leaving r as the two's complement r - a * h - b mod 2^(64 * r->len)
 // with r->len unchanged (add_back brings it up again).
 inline bool subtract_multiple(Words* r, const Words& h, std::uint64_t a, std::uint64_t b) {
+  const int len = r->len, common = h.len < len ? h.len : len;
+  std::uint64_t* const w = r->w;
   std::uint64_t carry = b;  // of a * h + b, including the borrow of the subtraction
-  for (int i = 0; i < r->len; ++i) {
-    const TwoWords p = multiply_words(i < h.len ? h.w[i] : 0, a);
+  int i = 0;
+  for (; i < common; ++i) {
+    const TwoWords p = multiply_words(h.w[i], a);
     const std::uint64_t lo = p.lo + carry;
     carry = p.hi + (lo < carry ? 1 : 0);
-    const std::uint64_t before = r->w[i];
-    r->w[i] = before - lo;
+    const std::uint64_t before = w[i];
+    w[i] = before - lo;
     carry += before < lo ? 1 : 0;
+  }
+  // Above h only the carry is taken.
+  for (; i < len && carry != 0; ++i) {
+    const std::uint64_t before = w[i];
+    w[i] = before - carry;
+    carry = before < carry ? 1 : 0;
   }
   if (carry != 0) return false;
   trim(r);

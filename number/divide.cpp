@@ -8,6 +8,7 @@
 #include <cjd/cjd.h>
 #include "kernel/binary_words.h"
 #include "kernel/contract.h"
+#include "kernel/correction_sum.h"
 #include "kernel/limbs.h"
 #include "kernel/words.h"
 #include "number/contract.h"
@@ -25,7 +26,7 @@ namespace {
 // A block has at most the sixteen places of one decimal word: from place 1 on, a block of 16
 // places steps from one prefix of the divisor's image to the next, which gives its H and L without
 // dividing; and within 16 places the quantities of a block stay single words (13 * 10^16 < 2^62
-// below; the block's digits, moved up to their limb, below 10^19 < 2^64 in put_places).
+// below).
 constexpr int kMaxBlockPlaces = kDecimalWordDigits;
 static_assert(kMaxBlockPlaces <= kMaxDivisorTenPower, "every block divides D by 10^k alone");
 
@@ -47,12 +48,16 @@ constexpr int block_places(int b, int left) {
   return k < 1 ? 0 : (k < cap ? k : cap);
 }
 
-// Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11):
-// the last places go one at a time, R <= 10 D + 9 below 2^15 then.
+// Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11).
+// The places go one at a time from below 2^30 on (places_on_words): ceil(R / D) is then one
+// multiplication by a reciprocal of D that does not wait for R, where a block (of at most three
+// places there) waits for a quotient and its correction.
 constexpr int kSinglePlaceBits = 11;
 static_assert(block_places(kSinglePlaceBits, kMaxBlockPlaces) == 0 &&
                   block_places(kSinglePlaceBits + 1, kMaxBlockPlaces) == 1,
               "blocks of one place start at 2^11");
+constexpr int kPlaceByPlaceBits = 30;
+static_assert(kPlaceByPlaceBits > kSinglePlaceBits, "every divisor with blocks of no place");
 
 // From a divisor below 2^59 on, R <= 10 D + 9 stays below 2^63: D, H, R and rho are single words
 // and the remaining places run on them (places_on_words).
@@ -70,7 +75,7 @@ constexpr double kDoubleQuotientLimit = 1e15;
 // ---- Blocks of places --------------------------------------------------------------------------
 
 // eps_k = sum over the places j of (m_j - 1) * floor(L / 10^j), where m_j - 1 is the digit of M at
-// 10^(K-1-j), for blocks of K places known when compiling: every division by a power of ten
+// 10^(K-1-j), for short blocks of K places known when compiling: every division by a power of ten
 // becomes a multiplication by a constant.
 template <int K, int J>
 std::uint64_t eps_term(std::uint64_t big_m, std::uint64_t l) {
@@ -89,16 +94,24 @@ std::uint64_t block_eps_of(std::uint64_t big_m, std::uint64_t l) {
   return block_eps<K>(big_m, l, std::make_index_sequence<K>());
 }
 
+// Up to this many places the sum term by term costs less than the sixteen-place one of
+// kernel/correction_sum.h.
+constexpr int kShortEpsPlaces = 4;
+
 template <std::size_t... K>
-std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l, std::index_sequence<K...>) {
+std::uint64_t short_block_eps(int k, std::uint64_t big_m, std::uint64_t l,
+                              std::index_sequence<K...>) {
   using Eps = std::uint64_t (*)(std::uint64_t, std::uint64_t);
   static constexpr Eps kEps[] = {block_eps_of<static_cast<int>(K) + 1>...};
   return kEps[k - 1](big_m, l);
 }
 
-// The same for 1 <= k <= 16, each length through its own sum.
+// The same for 1 <= k <= 16 (M < 10^k, L < 10^k): a longer block is the sixteen-place sum of
+// M 10^(16-k), whose digits below 10^(16-k) are 0 and take nothing.
 std::uint64_t block_eps(int k, std::uint64_t big_m, std::uint64_t l) {
-  return block_eps(k, big_m, l, std::make_index_sequence<kMaxBlockPlaces>());
+  if (k <= kShortEpsPlaces)
+    return short_block_eps(k, big_m, l, std::make_index_sequence<kShortEpsPlaces>());
+  return correction_sum(big_m * kTenPowers[kMaxBlockPlaces - k], l);
 }
 
 // The digits of a block of k places from A = floor(R_t / H), rho = R_t - A * H (as a word, or
@@ -110,14 +123,11 @@ struct BlockDigits {
   bool exact;
 };
 
-BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
+// The block place by place on words, from the first place that can be a tie (decide_block below
+// takes the blocks without one).
+BlockDigits decide_block_by_places(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
   const std::uint64_t block = kTenPowers[k];
   const std::uint64_t big_m = divide_by_ten_to<1>(a);
-  if ((a % 10 != 0 || a == 0) && big_m < block) {
-    // No tie: the reductions are the digits of M.
-    return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
-  }
-  // Place by place on words, from the first place that can be a tie.
   std::uint64_t aj = a, digits = 0, eps = 0;
   int first = 0;
   if (a != 0 && big_m < block) {
@@ -160,32 +170,109 @@ BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, 
   return {digits, aj, eps, false};
 }
 
+inline BlockDigits decide_block(std::uint64_t a, std::uint64_t rho, std::uint64_t low, int k) {
+  const std::uint64_t block = kTenPowers[k];
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  // No tie (A not a multiple of 10, or 0, or rho above every eps_j + c L_j below 13 * 10^k that a
+  // tie would compare it with): the reductions are the digits of M.
+  if ((a % 10 != 0 || a == 0 || rho >= 13 * block) && big_m < block)
+    return {block - 1 - big_m, a - 10 * big_m, block_eps(k, big_m, low), false};
+  return decide_block_by_places(a, rho, low, k);
+}
+
+// A = floor(R_t / H) from the top bits of R_t and H when they settle it, with a lower bound of
+// rho = R_t - A H.
+struct BlockQuotient {
+  std::uint64_t a;
+  std::uint64_t rho_floor;  // rho >= rho_floor, which is held as 2^62 when larger
+  bool exact;               // whether a is floor(R_t / H); otherwise at most one too large
+};
+
+// The quotient of R_t by H, as the top 64 bits of H (from bit s) divide the bits of R_t from bit s:
+// A' = floor(R' / H'), never too small and at most one too large (A < 2^58, H' >= 2^63), with
+// R' - A' H' = top_rest.
+//   - s = 0: H is H', A' is A and top_rest is rho.
+//   - 0 < s < 64: with R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s),
+//     R - A' H = top_rest 2^s + r0 - A' h0 >= (top_rest - A') 2^s: A' is A when top_rest >= A'.
+//   - s >= 64: the next 64 bits of both, h1 and r1, count as well: with h0, r0 < 2^(s-64),
+//     R - A' H = rem 2^(s-64) + r0 - A' h0, rem = top_rest 2^64 + r1 - A' h1. A negative rem makes
+//     R - A' H negative, so A = A' - 1 and rem grows by H'' = H' 2^64 + h1 (to above 2^126);
+//     then R - A H > (rem - A) 2^(s-64), and A is exact when rem >= A. Only a quotient near a
+//     multiple of H at 128 bits of precision is left undecided.
+// The 64 bits of x from bit 64 j + b up (0 <= b < 64), from the words x[j] and x[j+1]: the second
+// shift goes in two steps, so that b = 0 takes nothing from x[j+1].
+inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
+  return (x[j] >> b) | ((x[j + 1] << 1) << (63 - b));
+}
+
+// R's words are read up to index H's length + 1, those above R's length as 0 (block_of_places
+// clears them); H has at least one word, and a zero word above them (read, with no effect, when
+// its top word is full).
+BlockQuotient block_quotient(const Words& r, const Words& h) {
+  const int hb = bit_length(h);
+  const int shift = hb > 64 ? hb - 64 : 0;
+  // R < 2^57 H (the quotient is below 2^57), so R's bits from `shift` up fit two words: the
+  // words j .. j+2 of R, j + 2 <= H's length + 1; and H's top 64 bits lie within its length.
+  const int j = shift / 64, b = shift % 64;
+  const std::uint64_t h_top = bits_at(h.w, j, b);
+  const TwoWords top = {bits_at(r.w, j, b), bits_at(r.w, j + 1, b)};
+  std::uint64_t top_rest = 0;
+  std::uint64_t a = divide_words(top.hi, top.lo, h_top, &top_rest);
+  const std::uint64_t cap = std::uint64_t{1} << kRhoBits;
+  if (shift == 0) return {a, top_rest < cap ? top_rest : cap, true};
+  if (shift < 64) {
+    if (top_rest < a) return {a, 0, false};
+    // rho >= margin 2^s, held as 2^62 when that is larger (never for a margin of 0).
+    const std::uint64_t margin = top_rest - a;
+    if (margin == 0) return {a, 0, true};
+    const bool large = shift >= kRhoBits || margin >> (kRhoBits - shift) != 0;
+    return {a, large ? cap : margin << shift, true};
+  }
+  const int below = shift - 64;
+  const std::uint64_t h_next = bits_at(h.w, j - 1, b), r_next = bits_at(r.w, j - 1, b);
+  const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^58
+  std::uint64_t lo = r_next - p.lo;
+  const std::uint64_t borrow = r_next < p.lo ? 1 : 0;
+  std::uint64_t hi = top_rest - p.hi - borrow;
+  if (top_rest < p.hi + borrow) {
+    --a;
+    lo += h_next;
+    hi += h_top + (lo < h_next ? 1 : 0);
+  }
+  if (hi == 0 && lo < a) return {a, 0, false};
+  // rem - A, as hi 2^64 + lo, at least 0; rho >= (rem - A) 2^(s-64), held as 2^62 when larger.
+  hi -= lo < a ? 1 : 0;
+  lo -= a;
+  if (hi == 0 && lo == 0) return {a, 0, true};
+  const bool large = hi != 0 || below >= kRhoBits || lo >> (kRhoBits - below) != 0;
+  return {a, large ? cap : lo << below, true};
+}
+
 // The k places t .. t+k-1 as one block (see xchu), given D_t = H * 10^k + L: R_t = A * H + rho,
 // the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
 // ends within the block.
-bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::uint64_t low,
-                     Words* r) {
-  const int hb = bit_length(*h);
-  const int shift = hb > 64 ? hb - 64 : 0;
-  const TwoWords top = bits_from(*r, shift);
-  std::uint64_t top_rest = 0;
-  // A from the top 64 bits of H: never too small, at most one too large (A < 2^58).
-  std::uint64_t a = divide_words(top.hi, top.lo, bits_from(*h, shift).lo, &top_rest);
-  const int len = r->len > h->len ? r->len : h->len;
-  for (int i = r->len; i < len; ++i) r->w[i] = 0;
-  r->len = len;
-  // With R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s), R - A H = (R' - A H') 2^s + r0 - A h0
-  // >= (top_rest - A) 2^s: when top_rest >= A, A is exact. If, besides, the block has no tie, its
-  // digits come from A alone and R_{t+k} = R_t - (A - a_k) H - eps_k: one multiply-subtract pass
-  // with eps_k as its first borrow, instead of taking A H off and adding a_k H back.
-  if (top_rest >= a && (a % 10 != 0 || a == 0)) {
+bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low, Words* r) {
+  // The passes below run over the longer of R and H; block_quotient reads R one word further.
+  CJD_KERNEL_ASSERT(h->len >= 1 && h->len + 2 <= kMaxBinaryWords);
+  for (int i = r->len; i < h->len + 2; ++i) r->w[i] = 0;
+  r->len = r->len > h->len ? r->len : h->len;
+  const BlockQuotient q = block_quotient(*r, *h);
+  std::uint64_t a = q.a;
+  // When A is exact and the block has no tie, its digits come from A alone and R_{t+k} = R_t -
+  // (A - a_k) H - eps_k: one multiply-subtract pass with eps_k as its first borrow, instead of
+  // taking A H off and adding a_k H back. No place is a tie when A is not a multiple of 10 (or is
+  // 0), nor when rho exceeds every eps_j + c L_j (below 13 * 10^k) that a tie compares it with.
+  if (q.exact && (a % 10 != 0 || a == 0 || q.rho_floor >= 13 * kTenPowers[k])) {
     const std::uint64_t big_m = divide_by_ten_to<1>(a);
     if (big_m < kTenPowers[k]) {
-      put_places(l, n, t, k, kTenPowers[k] - 1 - big_m);
+      out->append(k, kTenPowers[k] - 1 - big_m);
       // R_{t+k} > 0: the division did not end within the block, so nothing is taken past zero.
-      [[maybe_unused]] const bool fits =
-          subtract_multiple(r, *h, 10 * big_m, block_eps(k, big_m, low));
+      // eps_k goes last, off the multiply-subtract pass: its sum then overlaps the pass, and the
+      // next block's quotient, read from the top words, does not wait for it.
+      [[maybe_unused]] const bool fits = subtract_multiple(r, *h, 10 * big_m, 0);
       CJD_KERNEL_ASSERT(fits);
+      subtract_word(r,
+                    k == kMaxBlockPlaces ? correction_sum(big_m, low) : block_eps(k, big_m, low));
       return false;
     }
   }
@@ -198,7 +285,7 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
                                 ? rho_cap
                                 : (r->len == 1 ? r->w[0] : 0);
   const BlockDigits b = decide_block(a, rho, low, k);
-  put_places(l, n, t, k, b.digits);
+  out->append(k, b.digits);
   if (b.exact) return true;
   add_multiple(r, *h, b.a_k);
   subtract_word(r, b.eps);
@@ -207,53 +294,63 @@ bool block_of_places(std::int32_t* l, int n, int t, int k, const Words* h, std::
 
 // ---- Places on single words --------------------------------------------------------------------
 
-// floor(r / h) for r < 2^63. With D < 2^59 a block has at most 8 places and the quotient is at
-// most 10^9 + 1: the quotient of the two doubles is then within 1 of it (kDoubleQuotientLimit),
-// and one comparison each way makes it exact. A larger quotient, which no record within the
-// contract reaches, takes the integer division.
-std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h) {
-  const double q = static_cast<double>(r) / static_cast<double>(h);
+// floor(r / h) for r < 2^63, given 1 / h as a double. With D < 2^59 a block has at most 8 places
+// and the quotient is at most 10^9 + 1: r times the reciprocal, three roundings of 2^-53 each, is
+// then within 1 of it (kDoubleQuotientLimit), and one comparison each way makes it exact. A larger
+// quotient, which no record within the contract reaches, takes the integer division. The
+// reciprocal depends on the divisors alone, which do not wait for the running remainder: only a
+// multiplication stays on the chain from one block to the next.
+// The conversions go through signed words, which take one instruction each way (r < 2^63, and q
+// below kDoubleQuotientLimit when converted back).
+std::uint64_t word_quotient(std::uint64_t r, std::uint64_t h, double reciprocal) {
+  const double q = static_cast<double>(static_cast<std::int64_t>(r)) * reciprocal;
   if (!(q < kDoubleQuotientLimit)) return r / h;
-  std::uint64_t a = static_cast<std::uint64_t>(q);
-  std::uint64_t product = a * h;  // at most r + h < 2^64
+  std::uint64_t a = static_cast<std::uint64_t>(static_cast<std::int64_t>(q));
+  const std::uint64_t product = a * h;  // at most r + h < 2^64
   if (product > r) {
     --a;
-    product -= h;
   } else if (r - product >= h) {
     ++a;
   }
   return a;
 }
 
+// ceil(r / d) for d < 2^30 (kPlaceByPlaceBits) and r <= 10 d + 9: x = r + d - 1 < 2^34, x d < 2^64,
+// so the high word of x * c with c = ceil(2^64 / d) is floor(x / d), as x (c d - 2^64) < x d <
+// 2^64. c depends on d alone, off the chain of r.
+std::uint64_t single_place_reductions(std::uint64_t r, std::uint64_t d) {
+  const std::uint64_t x = r + d - 1;
+  if (d == 1) return x;
+  const std::uint64_t c = ~std::uint64_t{0} / d + 1;
+  return multiply_high(x, c);
+}
+
 // The places from t on once D < 2^59 (so R <= 10 D + 9 < 2^63): the same blocks and single places
 // with D, H, R and rho in single words.
-void places_on_words(std::int32_t* l, int n, int t, int places, std::uint64_t d, std::uint64_t r) {
-  PlaceDigits out(l, n, t);
+void places_on_words(PlaceDigits* out, int t, int places, std::uint64_t d, std::uint64_t r) {
   while (t < places && d != 0) {
-    const int k = block_places(64 - leading_zeros(d), places - t);
-    if (k == 0) {
-      // D < 2^11 and R <= 10 D + 9: a 32-bit division.
-      std::uint64_t m = r >> 32 == 0
-                            ? static_cast<std::uint32_t>(r + d - 1) / static_cast<std::uint32_t>(d)
-                            : (r + d - 1) / d;
+    if (d >> kPlaceByPlaceBits == 0) {
+      // R <= 10 D + 9.
+      std::uint64_t m = single_place_reductions(r, d);
       if (m > kMaxReductions) m = kMaxReductions;
-      out.append(1, m >= 10 ? 0 : 10 - m);
+      out->append(1, m >= 10 ? 0 : 10 - m);
       if (r == m * d) break;
       r -= (m - 1) * d;
       d /= 10;
       ++t;
       continue;
     }
+    const int k = block_places(64 - leading_zeros(d), places - t);
     const std::uint64_t h = divide_by_ten_to(d, k);
-    const std::uint64_t a = word_quotient(r, h), rho = r - a * h;
+    const double reciprocal = 1.0 / static_cast<double>(static_cast<std::int64_t>(h));
+    const std::uint64_t a = word_quotient(r, h, reciprocal), rho = r - a * h;
     const BlockDigits b = decide_block(a, rho, d - h * kTenPowers[k], k);
-    out.append(k, b.digits);
+    out->append(k, b.digits);
     if (b.exact) break;
     r = rho + b.a_k * h - b.eps;
     d = h;
     t += k;
   }
-  out.flush();
 }
 
 // ---- The phases of xchu ------------------------------------------------------------------------
@@ -281,49 +378,71 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   s->d_count = image_words(a2, n, s->d_words);
   if (s->d_count == 0) return kNoQuotient;  // nothing would ever be taken from the running multiple
   if (e_count == 0) return kQuotientFractional;  // every digit is 0
-  // On the grid below the prefixes are the divisors D_(1 + 16 b), so blocks of 16 places from
-  // place 1 on find H and L without dividing.
-  Words e;
-  binary_from_decimal_words(e_words, e_count, &e);
-  binary_prefixes_from_decimal_words(s->d_words, s->d_count, s->prefix);
   // Both images have their leading digit at the same place, so their integers compare as their
-  // digit strings: cmp is 1 when the dividend's, read with one digit before the point, is below
-  // the divisor's; the first digit place then holds 0 and the exponent is one lower.
-  s->cmp = compare(e, s->prefix[0]) < 0 ? 1 : 0;
+  // digit strings, word by word from the top: cmp is 1 when the dividend's, read with one digit
+  // before the point, is below the divisor's; the first digit place then holds 0 and the exponent
+  // is one lower.
+  // The images have one count of words; only images of records outside the contract may differ,
+  // and the shorter one then has zero words above.
+  const int count = e_count > s->d_count ? e_count : s->d_count;
+  for (int i = s->d_count; i < count; ++i) s->d_words[i] = 0;
+  s->d_count = count;
+  const auto e_word = [&e_words, e_count](int i) { return i < e_count ? e_words[i] : 0; };
+  const auto d_word = [s](int i) { return i < s->d_count ? s->d_words[i] : 0; };
+  int top = count - 1;
+  while (top >= 0 && e_word(top) == d_word(top)) --top;
+  s->cmp = top >= 0 && e_word(top) < d_word(top) ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
-  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid.
-  multiply_by_word(&e, 10);
-  // R = 10 * D_0 - E > 0: both images have one digit before the point. P_0 is copied as far as
-  // its words are in use; nothing reads a Words above its length.
-  const Words& p0 = s->prefix[0];
-  s->r.len = p0.len;
-  for (int i = 0; i < p0.len; ++i) s->r.w[i] = p0.w[i];
-  multiply_by_word(&s->r, 100);
-  subtract(&s->r, e);
+  // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid. R = 10 * D_0 -
+  // E = 100 D - 10 E > 0 (both images have one digit before the point), in decimal words first:
+  // each word's 100 d - 10 e + carry lies within -10^17 - 10 .. 10^18 + 99, its carry (floored)
+  // within -10 .. 100, so the words are taken up by 11 * 10^16 to divide without a sign.
+  if (count == 1) {
+    // One word each (GM <= 6): R and P_0 are single words, 100 D < 10^18, and every place runs on
+    // words.
+    s->r.w[0] = 100 * d_word(0) - 10 * e_word(0);
+    s->r.len = 1;
+    s->prefix[0].w[0] = d_word(0);
+    s->prefix[0].len = 1;
+    return kRunDigitLoop;
+  }
+  std::uint64_t r_words[kMaxImageWords + 1];
+  constexpr std::uint64_t kLift = 11 * kDecimalWordBase;
+  std::uint64_t carry = 11;  // the carry, plus 11
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t v = 100 * d_word(i) + kLift + carry - 11 - 10 * e_word(i);
+    carry = v / kDecimalWordBase;
+    r_words[i] = v - carry * kDecimalWordBase;
+  }
+  CJD_KERNEL_ASSERT(carry >= 11);
+  r_words[count] = carry - 11;
+  // R in binary words, and the prefixes of the divisor's image: on the grid they are the divisors
+  // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing.
+  binary_and_prefixes_from_decimal_words(r_words, &s->r, s->d_words, count, s->prefix);
   return kRunDigitLoop;
 }
 
 // Phase 2, the first place: a block of one place, D_0 = 10 * P_0, so H = P_0 and L = 0; or, when
 // D_0 is below 2^59, every place on words. Returns the place the blocks go on from, or `places`
 // when no place is left to find.
-int first_place(std::int32_t* l, int n, int places, DivisionStart* s) {
+int first_place(PlaceDigits* out, int places, DivisionStart* s) {
   const Words& p0 = s->prefix[0];
   if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0)
-    return block_of_places(l, n, 0, 1, &p0, 0, &s->r) ? places : 1;
-  places_on_words(l, n, 0, places, 10 * p0.w[0], s->r.w[0]);
+    return block_of_places(out, 1, &p0, 0, &s->r) ? places : 1;
+  places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
   return places;
 }
 
 // Phase 2, the blocks from place t on: D_t runs through P_0, P_1, ... while the blocks have 16
 // places; a shorter block divides D_t by 10^k itself, into two buffers that trade places. Once D_t
 // is below 2^59 the rest runs on words.
-void run_blocks(std::int32_t* l, int n, int t, int places, DivisionStart* s) {
+void run_blocks(PlaceDigits* out, int t, int places, DivisionStart* s) {
   Words buffers[2];
   const Words* dp = &s->prefix[0];
   int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
   while (t < places && dp->len > 0) {
     if (dp->len == 1 && dp->w[0] >> kWordDivisorBits == 0) {
-      places_on_words(l, n, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
+      places_on_words(out, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
       return;
     }
     const int k = block_places(bit_length(*dp), places - t);
@@ -337,10 +456,11 @@ void run_blocks(std::int32_t* l, int n, int t, int places, DivisionStart* s) {
     } else {
       Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
       low = divide_by_power_of_ten(*dp, k, next);
+      next->w[next->len] = 0;  // the zero word above H (block_quotient)
       hp = next;
       prefix_index = -1;
     }
-    if (block_of_places(l, n, t, k, hp, low, &s->r)) return;
+    if (block_of_places(out, k, hp, low, &s->r)) return;
     dp = hp;  // D_{t+k} = H
     t += k;
   }
@@ -411,7 +531,8 @@ int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
 // in z zeros, only from place k - z on: no earlier place can be a tie). A block without one needs
 // no rho: R_{t+k} = R_t - 10 M H - eps_k, one multiply-subtract pass once A is known to be exact.
 // Once D is below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places,
-// once D is below 2^11 and no block fits, go one at a time.
+// once D is below 2^30, go one at a time, each by a reciprocal of D (a block of one place would
+// no longer fit below 2^11 anyway).
 //
 // Phase 3 brings the quotient down to l[0] and sets its sign, counts, exponent and the flag.
 int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
@@ -433,12 +554,15 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
     return settled;
   }
 
-  // The quotient starts from the zero record's limbs, clear up to l[max(GM, 9)] as fuzhi leaves
-  // them (room for the widest integer); phase 3 sets every other field.
-  clear_limbs(a3->l, 0, std::max(n, kMaxIntegerLimbs - 1) + 1);
+  // The quotient's places fill l[0] .. l[n-2]; above them its limbs are clear up to
+  // l[max(GM, 9)], as fuzhi leaves them (room for the widest integer); phase 3 sets every other
+  // field.
   const int places = 4 * (n - 1);
-  const int t = first_place(a3->l, n, places, &s);
-  run_blocks(a3->l, n, t, places, &s);
+  PlaceDigits out(a3->l, n);
+  const int t = first_place(&out, places, &s);
+  run_blocks(&out, t, places, &s);
+  out.finish();
+  clear_limbs(a3->l, n - 1, std::max(n, kMaxIntegerLimbs - 1) + 1);
 
   return finish_quotient(a3, n, f1 != f2, std::int64_t{m1} - m2 - s.cmp);
 }

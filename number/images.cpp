@@ -33,76 +33,70 @@ int image_words(const CJD* e, int n, std::uint64_t* words) {
   CJD_KERNEL_ASSERT(n >= kMinImageLength && n <= kMaxRecordWorkingLength);
   if (n < kMinImageLength) return 0;  // no room for an image (the callers never ask)
   // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
-  // limbs in use. The magnitudes are read once, without a branch per limb.
-  const std::uint32_t flip = e->f_ == 1 ? ~std::uint32_t{0} : 0;
-  // The magnitudes stand at buffer[kRecordLimbs + i], with room for zeros on both sides.
-  std::uint32_t buffer[2 * kRecordLimbs + 4];
-  std::uint32_t* const magnitude = buffer + kRecordLimbs;
-  std::uint32_t bad = static_cast<std::uint32_t>(e->f_ != 0 && e->f_ != 1);
-  for (int i = 0; i < n; ++i) {
-    magnitude[i] = (static_cast<std::uint32_t>(e->l[i]) ^ flip) - flip;  // -l[i] or l[i]
-    bad |= static_cast<std::uint32_t>(magnitude[i] > static_cast<std::uint32_t>(kBase - 1));
+  // limbs in use. The magnitudes are checked and packed into the record's own decimal words
+  // (limb 0 at the bottom of word 0) in one pass.
+  std::uint64_t record[kMaxDecimalWords];
+  const int lew = e->lew;
+  bool valid = (e->f_ == 0 || e->f_ == 1) && lew >= 0 && lew <= n &&
+               pack_magnitude_decimal_words(e->l, n, e->f_ == 1, record);
+  if (valid) {
+    std::int32_t above = 0;
+    for (int i = lew; i < n; ++i) above |= e->l[i];
+    valid = above == 0 && (lew == 0 || e->l[lew - 1] != 0);
   }
-  if (bad != 0 || e->lew != limbs_in_use(magnitude, n)) {
+  if (!valid) {
     CJD image{}, scratch{};
     build_image(e, n, &scratch, &image);
     return pack_decimal_words(image.l, zu_wlen(&image), words);
   }
-  const int lew = e->lew;
   if (lew == 0) return 0;
-  // 10^s, s = (4 - the top limb's digits) mod 4.
-  const std::uint64_t scale = kTenPowers[(kLimbDigits - digit_count(e->l[lew - 1])) % kLimbDigits];
-  // Image limb j holds record limb j - shift, scaled; four image limbs make one decimal word. The
-  // words read the magnitudes from index -shift (at least 2 - n) up to lew + 2 (at most n + 2): the
-  // limbs from lew to n are 0 (lew is the limbs in use), the others are cleared here. When limbs
-  // fall below index 0, their scaled value adds the top s digits of the highest of them.
+  // Image limb j holds record limb j - shift, the digit string scaled by 10^s, s = (4 - the top
+  // limb's digits) mod 4, so that the top limb has four digits at index n-3: the image is
+  // floor(V 10^z) for the record's limbs read as the integer V, z = 4 shift + s digits (negative
+  // when limbs fall below index 0, which then drop). With z = 16 q + p, 0 <= p < 16, image word g
+  // takes the low 16 - p digits of record word g - q, moved up by p, and the top p digits of
+  // record word g - q - 1.
   const int width = n - 2, shift = width - lew;
   const int count = (width + kLimbsPerDecimalWord - 1) / kLimbsPerDecimalWord;
-  clear_limbs(magnitude, n, n + kLimbsPerDecimalWord);
-  if (shift > 0) clear_limbs(magnitude, -shift, 0);
-  std::uint64_t carry = shift < 0 ? magnitude[-shift - 1] * scale / kBase : 0;
+  const int record_count = (n + kLimbsPerDecimalWord - 1) / kLimbsPerDecimalWord;
+  const int z = kLimbDigits * shift + (kLimbDigits - digit_count(e->l[lew - 1])) % kLimbDigits;
+  const int q =
+      z >= 0 ? z / kDecimalWordDigits : -((kDecimalWordDigits - 1 - z) / kDecimalWordDigits);
+  const int p = z - kDecimalWordDigits * q;
+  const auto word = [&record, record_count](int i) {
+    return i >= 0 && i < record_count ? record[i] : std::uint64_t{0};
+  };
+  if (p == 0) {
+    for (int g = 0; g < count; ++g) words[g] = word(g - q);
+    return count;
+  }
+  const int kept = kDecimalWordDigits - p;  // the digits of a record word that stay in its word
+  const std::uint64_t up = kTenPowers[p], base = kTenPowers[kept];
+  std::uint64_t high = divide_by_ten_to(word(-q - 1), kept);
   for (int g = 0; g < count; ++g) {
-    const std::uint64_t word =
-        pack_decimal_word(magnitude + kLimbsPerDecimalWord * g - shift, 0, kLimbsPerDecimalWord);
-    // word * scale = high * 10^16 + low with high < 1000: the carry chain from one word to the
-    // next is an addition and a comparison, the divisions stay off it.
-    const std::uint64_t scaled = word * scale;  // below 10^19 < 2^64
-    const std::uint64_t high = scaled / kDecimalWordBase, low = scaled - high * kDecimalWordBase;
-    const std::uint64_t v = low + carry;  // below 10^16 + 1000
-    const bool over = v >= kDecimalWordBase;
-    words[g] = over ? v - kDecimalWordBase : v;
-    carry = high + (over ? 1 : 0);
+    const std::uint64_t x = word(g - q);
+    const std::uint64_t top = divide_by_ten_to(x, kept);
+    words[g] = (x - top * base) * up + high;
+    high = top;
   }
   return count;
 }
 
-void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value) {
-  CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits && value < kTenPowers[k] && t >= 0 &&
-                    t + k <= 4 * (n - 1));
-  const int above = 4 * n - 4 - t - k;
-  // Moved up to the next limb boundary: below 10^16 * 10^3 = 10^19 < 2^64.
-  const std::uint64_t v = value * kTenPowers[above % kLimbDigits];
-  // Five limbs: the decimal word below 10^16 and the limb above it, below 1000. (v may reach 2^63,
-  // so this is the compiler's own division by a constant.)
-  const std::uint64_t top = v / kDecimalWordBase;
-  std::int32_t limbs[kLimbsPerDecimalWord + 1];
-  unpack_decimal_word(v - top * kDecimalWordBase, limbs);
-  limbs[kLimbsPerDecimalWord] = static_cast<std::int32_t>(top);
-  // The first `reach` of the five land on l[first] .. l[n-2]; any above them are 0, as the places
-  // end at l[n-2].
-  const int first = above / kLimbDigits, reach = n - 1 - first;
-  std::int32_t* out = l + first;
-  if (reach >= kLimbsPerDecimalWord + 1) {
-    // Five separate additions: packing the limbs into vectors from the stack stalled on the
-    // stores just made.
-    out[0] += limbs[0];
-    out[1] += limbs[1];
-    out[2] += limbs[2];
-    out[3] += limbs[3];
-    out[4] += limbs[4];
-  } else {
-    for (int i = 0; i < reach; ++i) out[i] += limbs[i];
+void PlaceDigits::finish() {
+  // The rest of the places are 0: the partial word filled up, the words after it zero.
+  while (next_ > 0) {
+    words_[--next_] = pending_ * kTenPowers[kDecimalWordDigits - digits_];
+    pending_ = 0;
+    digits_ = 0;
   }
+  // Word i holds the limbs base + 4i .. base + 4i + 3, the top one ending at l[n-2]; base is -3 ..
+  // 0, so only the lowest word, of the last places, can reach below l[0].
+  const int base = n_ - 1 - kLimbsPerDecimalWord * words_count_;
+  std::int32_t lowest[kLimbsPerDecimalWord];
+  unpack_decimal_word(words_[0], lowest);
+  for (int j = -base; j < kLimbsPerDecimalWord; ++j) l_[base + j] = lowest[j];
+  if (words_count_ > 1)
+    unpack_decimal_words(words_ + 1, 0, words_count_ - 2, l_ + base + kLimbsPerDecimalWord);
 }
 
 }  // namespace cjd::detail

@@ -35,74 +35,102 @@ constexpr int kMaxImageWords = kMaxDecimalWords;
 // what they always gave. e is only read.
 int image_words(const CJD* e, int n, std::uint64_t* words);
 
-// X = X * 10^16 + word, for X of len words in x[0] .. x[len-1], written to out[0] .. (out may be
-// x); returns the new length. X * 10^16 + word stays below 2^(64 (len + 1)).
-inline int times_word_base_plus(const std::uint64_t* x, int len, std::uint64_t word,
-                                std::uint64_t* out) {
-  std::uint64_t carry = word;
-  for (int i = 0; i < len; ++i) {
-    const TwoWords p = multiply_words(x[i], kDecimalWordBase);
-    const std::uint64_t lo = p.lo + carry;
-    carry = p.hi + (lo < carry ? 1 : 0);
-    out[i] = lo;
-  }
-  if (carry != 0) out[len++] = carry;
-  return len;
+// One step of a conversion by Horner's rule, word i: out = x * 10^16 + carry, the new carry kept.
+inline std::uint64_t times_word_base_step(std::uint64_t x, std::uint64_t* carry) {
+  const TwoWords p = multiply_words(x, kDecimalWordBase);
+  const std::uint64_t lo = p.lo + *carry;
+  *carry = p.hi + (lo < *carry ? 1 : 0);
+  return lo;
 }
 
-// x = sum words[i] 10^(16 i) over i < count (count >= 0): the integer of decimal words, at most
-// kMaxImageWords of them below 10^16 each, so that it fits the binary words of x.
-inline void binary_from_decimal_words(const std::uint64_t* words, int count, Words* x) {
-  CJD_KERNEL_ASSERT(count >= 0 && count <= kMaxImageWords);
-  x->len = 0;
-  for (int top = count - 1; top >= 0; --top)
-    x->len = times_word_base_plus(x->w, x->len, words[top], x->w);
-}
-
-// prefix[b] = floor(X / 10^(16 b)) for b = 0 .. count-1, X the integer of the decimal words
-// words[0] .. words[count-1] (1 <= count <= kMaxImageWords, each below 10^16): each prefix from
-// the one above it, times 10^16 plus its word. prefix has room for count of them.
-inline void binary_prefixes_from_decimal_words(const std::uint64_t* words, int count,
-                                               Words* prefix) {
+// Two conversions by Horner's rule at once, 1 <= count <= kMaxImageWords, every decimal word below
+// 10^16: x = sum x_words[i] 10^(16 i) over i <= count, and prefix[b] = floor(P / 10^(16 b)) for
+// b < count, P the integer of p_words[0] .. p_words[count-1], each prefix from the one above it
+// times 10^16 plus its word, with a zero word above its length (a reader of its top 64 bits may
+// take the word above them). The two are independent chains of carries, each step a pass over the
+// words so far: run side by side, a step of the one overlaps the step of the other.
+inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words, Words* x,
+                                                   const std::uint64_t* p_words, int count,
+                                                   Words* prefix) {
   CJD_KERNEL_ASSERT(count >= 1 && count <= kMaxImageWords);
-  prefix[count - 1].len = 0;
-  if (words[count - 1] != 0) prefix[count - 1] = {{words[count - 1]}, 1};
-  for (int b = count - 2; b >= 0; --b)
-    prefix[b].len = times_word_base_plus(prefix[b + 1].w, prefix[b + 1].len, words[b], prefix[b].w);
+  std::uint64_t* const xw = x->w;
+  int x_len = 0;
+  if (x_words[count] != 0) xw[x_len++] = x_words[count];
+  Words& top = prefix[count - 1];
+  top.len = 0;
+  if (p_words[count - 1] != 0) top.w[top.len++] = p_words[count - 1];
+  top.w[top.len] = 0;
+  // Step s: X = X * 10^16 + x_words[count-1-s], and (but for the last step) P_(count-2-s) =
+  // P_(count-1-s) * 10^16 + p_words[count-2-s].
+  for (int s = 0; s < count; ++s) {
+    std::uint64_t x_carry = x_words[count - 1 - s];
+    int i = 0;
+    if (s + 1 < count) {
+      const Words& from = prefix[count - 1 - s];
+      Words& to = prefix[count - 2 - s];
+      std::uint64_t p_carry = p_words[count - 2 - s];
+      const int common = x_len < from.len ? x_len : from.len;
+      for (; i < common; ++i) {
+        xw[i] = times_word_base_step(xw[i], &x_carry);
+        to.w[i] = times_word_base_step(from.w[i], &p_carry);
+      }
+      for (int j = i; j < from.len; ++j) to.w[j] = times_word_base_step(from.w[j], &p_carry);
+      to.len = from.len;
+      if (p_carry != 0) to.w[to.len++] = p_carry;
+      to.w[to.len] = 0;
+    }
+    for (; i < x_len; ++i) xw[i] = times_word_base_step(xw[i], &x_carry);
+    if (x_carry != 0) xw[x_len++] = x_carry;
+  }
+  x->len = x_len;
 }
 
-// Adds the k digits of value (1 <= k <= 16, value < 10^k) at the places t .. t+k-1 of a result of
-// n limbs l[0] .. l[n-1], 0 <= t and t + k <= 4 (n - 1): place t has the weight 10^(3 - t % 4) in
-// limb n-2-t/4, so the last digit of the block stands 4n-4-t-k places above the units of l[0], and
-// l[n-1] is never written. The places of the block were 0 before: each limb then receives digits
-// of its own places only and stays within 0 .. 9999.
-void put_places(std::int32_t* l, int n, int t, int k, std::uint64_t value);
-
-// The digits of consecutive places, gathered into one number of at most 16 digits before they are
-// written: a few short blocks then cost one put_places instead of one each. Writes into l[0] ..
-// l[n-2] as put_places does, from place t on; flush() writes what is gathered.
+// The digits of a result's places 0 .. 4 (n - 1) - 1, appended in order from place 0, written to
+// the limbs l[0] .. l[n-2] of a result of n limbs (kMinImageLength <= n <= kMaxRecordWorkingLength)
+// by finish(): place t has the weight 10^(3 - t % 4) in limb n-2-t/4, and l[n-1] is never written.
+// The places are gathered into decimal words of sixteen places from place 0 on, four limbs each,
+// and the words split into limbs once, at the end: a block of places then costs a multiplication
+// or two instead of a division and five limbs of its own.
 class PlaceDigits {
  public:
-  PlaceDigits(std::int32_t* l, int n, int t) : l_(l), n_(n), first_(t) {}
-  // Appends the k digits of value (1 <= k <= 16, value < 10^k) at the next places.
-  void append(int k, std::uint64_t value) {
-    CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits);
-    if (count_ + k > kDecimalWordDigits) flush();
-    digits_ = digits_ * kTenPowers[k] + value;
-    count_ += k;
-  }
-  void flush() {
-    if (count_ == 0) return;
-    put_places(l_, n_, first_, count_, digits_);
-    first_ += count_;
-    count_ = 0;
-    digits_ = 0;
+  PlaceDigits(std::int32_t* l, int n)
+      : l_(l), n_(n), next_(words_for(n)), words_count_(words_for(n)) {
+    CJD_KERNEL_ASSERT(n >= kMinImageLength && n <= kMaxRecordWorkingLength);
   }
 
+  // Appends the k digits of value (1 <= k <= 16, value < 10^k) at the next k places; the places
+  // appended are at most the 4 (n - 1) of the result.
+  void append(int k, std::uint64_t value) {
+    CJD_KERNEL_ASSERT(k >= 1 && k <= kDecimalWordDigits && value < kTenPowers[k]);
+    const int room = kDecimalWordDigits - digits_;
+    if (k < room) {
+      pending_ = pending_ * kTenPowers[k] + value;
+      digits_ += k;
+      return;
+    }
+    // The first `room` digits complete the word, the other `rest` start the next one.
+    const int rest = k - room;
+    const std::uint64_t head = divide_by_ten_to(value, rest);
+    CJD_KERNEL_ASSERT(next_ > 0);
+    words_[--next_] = pending_ * kTenPowers[room] + head;
+    pending_ = value - head * kTenPowers[rest];
+    digits_ = rest;
+  }
+
+  // Writes every place to the limbs: those appended, and 0 for the others.
+  void finish();
+
  private:
+  // Decimal words of the 4 (n - 1) places: the last one may have fewer than sixteen.
+  static int words_for(int n) { return (n - 1 + kLimbsPerDecimalWord - 1) / kLimbsPerDecimalWord; }
+
   std::int32_t* l_;
-  int n_, first_, count_ = 0;  // the gathered digits stand at the places first_ .. first_+count_-1
-  std::uint64_t digits_ = 0;
+  int n_;
+  int next_;         // words_[next_ ..] are complete, the one of places 0 .. 15 at the top
+  int words_count_;  // the words of all places
+  int digits_ = 0;   // the places gathered in pending_, after the complete words
+  std::uint64_t pending_ = 0;
+  std::uint64_t words_[kMaxDecimalWords];
 };
 
 }  // namespace cjd::detail

@@ -16,6 +16,8 @@
 //   - against exact rational arithmetic, that every digit place computed with an exact divisor
 //     image is the digit of the exact quotient;
 //   - at GM = 4, the flag of integer divisions;
+//   - the correction sum of a block of places (kernel/correction_sum.h), in both of its forms,
+//     against its definition digit by digit;
 //   - that operands are only read (all 100 limbs and every field) and that limbs beyond the working
 //     length, filled with a magic value, neither change nor take part.
 #include <gmpxx.h>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include <cjd/cjd.h>
+#include "kernel/correction_sum.h"
 #include "oracle/generator.h"
 #include "support.h"
 
@@ -430,6 +433,50 @@ TEST(Divide, TiesAtEveryPlace) {
       if (DividendReaching(c, divisor, at, m, delta > 1 ? 0 : delta, &dividend))
         CheckEveryWorkingLengthDivision(dividend, divisor);
     }
+  }
+}
+
+// The correction sum of a block of sixteen places, sum over j of (the digit of M at 10^(15-j)) *
+// floor(L / 10^j), digit by digit as defined, against both forms of kernel/correction_sum.h: a
+// table of edges (zero, single digits at either end, all nines, the eight-digit halves' borders)
+// in every pairing, then random pairs, M often short (a shorter block, scaled up) or L short.
+TEST(Divide, CorrectionSumAgreesWithItsDefinition) {
+  const auto power = [](int k) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    return p;
+  };
+  const auto definition = [&power](std::uint64_t m, std::uint64_t l) {
+    std::uint64_t sum = 0;
+    for (int j = 0; j < 16; ++j) sum += m / power(15 - j) % 10 * (l / power(j));
+    return sum;
+  };
+  const auto check = [&definition](std::uint64_t m, std::uint64_t l) {
+    SCOPED_TRACE("M " + std::to_string(m) + " L " + std::to_string(l));
+    EXPECT_EQ(definition(m, l), cjd::detail::correction_sum(m, l));
+    EXPECT_EQ(definition(m, l), cjd::detail::correction_sum_portable(m, l));
+  };
+  const std::uint64_t edges[] = {0,
+                                 1,
+                                 9,
+                                 10,
+                                 99999999,
+                                 100000000,
+                                 100000001,
+                                 1000000000000000,
+                                 9000000000000000,
+                                 9999999999999999,
+                                 9999999900000000,
+                                 1234567890123456};
+  for (std::uint64_t m : edges)
+    for (std::uint64_t l : edges) check(m, l);
+  std::mt19937_64 rng(20261217u);
+  const std::uint64_t word = power(16);
+  for (int k = 0; k < 100000 && !HasFailure(); ++k) {
+    std::uint64_t m = rng() % word, l = rng() % word;
+    if (k % 3 == 1) m -= m % power(static_cast<int>(rng() % 16));
+    if (k % 3 == 2) l /= power(static_cast<int>(rng() % 16));
+    check(m, l);
   }
 }
 
