@@ -43,6 +43,22 @@ inline std::uint64_t times_word_base_step(std::uint64_t x, std::uint64_t* carry)
   return lo;
 }
 
+// X = X * 10^16 + word: one step of Horner's rule on a binary integer with room for a word more.
+inline void times_word_base_plus(Words* x, std::uint64_t word) {
+  CJD_KERNEL_ASSERT(x->len >= 0 && x->len < kMaxBinaryWords);
+  std::uint64_t carry = word;
+  for (int i = 0; i < x->len; ++i) x->w[i] = times_word_base_step(x->w[i], &carry);
+  if (carry != 0) x->w[x->len++] = carry;
+}
+
+// x = sum words[i] 10^(16 i) over i < count (count >= 0, each word below 10^16), by Horner's rule
+// from the top word, for a single conversion (the exact quotient's divisor).
+inline void binary_from_decimal_words(const std::uint64_t* words, int count, Words* x) {
+  CJD_KERNEL_ASSERT(count >= 0 && count <= kMaxImageWords);
+  x->len = 0;
+  for (int top = count - 1; top >= 0; --top) times_word_base_plus(x, words[top]);
+}
+
 // Two conversions by Horner's rule at once, 1 <= count <= kMaxImageWords, every decimal word below
 // 10^16: x = sum x_words[i] 10^(16 i) over i <= count, and prefix[b] = floor(P / 10^(16 b)) for
 // b < count, P the integer of p_words[0] .. p_words[count-1], each prefix from the one above it

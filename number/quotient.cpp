@@ -53,7 +53,7 @@ int exact_quotient(const std::uint64_t* a, int na, int s, const std::uint64_t* b
   Words r;
   r.len = 0;
   for (int i = n - 1; i >= 0; --i) {
-    r.len = times_word_base_plus(r.w, r.len, dividend[i], r.w);
+    times_word_base_plus(&r, dividend[i]);
     if (compare(r, divisor) < 0) {
       q[i] = 0;
       continue;
