@@ -163,24 +163,48 @@ struct Approximation {
   std::int64_t shift = 0;
 };
 
+// The most digits of an approximation: the functions take up to 30 digits more inside it (the
+// constants and the reductions), and a working value holds kMaxWorkingDigits.
+constexpr int kMaxZivDigits = kMaxWorkingDigits - 30;
+
 // Ziv's loop: approximate(q) for growing q until both ends of the interval round alike, then the
 // result, inexact (the value is never a rounding boundary). Beyond the most digits a working value
 // holds the nearest approximation is rounded as it stands: with 100 guard digits or more that has
 // never been reached.
 template <class Approximate>
-Decimal correctly_rounded(int guard, Approximate approximate) {
+Decimal correctly_rounded(int guard, Approximate approximate, bool negative = false) {
   const Context& c = context();
   const int p = c.digits;
   Unrounded low, high;
   for (int g = guard;; g += std::max(g, 20)) {
-    const int q = std::min(p + g, kMaxWorkingDigits);
+    const int q = std::min(p + g, kMaxZivDigits);
     Approximation a = approximate(q);
     a.v.exponent += a.shift;
+    // The result's sign before rounding: the directed modes round by it.
+    a.v.negative = a.v.negative != negative;
+    // The bound counts units of the q-th digit: a shorter value (an exact 1, say) is widened to
+    // q digits first.
+    const int d = detail::digits_of(a.v);
+    if (d < q && a.v.n > 0) {
+      a.v.n = detail::shift_up(a.v.w, a.v.n, q - d, a.v.w);
+      a.v.exponent -= q - d;
+    }
     ends(a.v, a.e, &low, &high);
-    if (q == kMaxWorkingDigits ||
-        same(rounded_copy(low, p, c.rounding), rounded_copy(high, p, c.rounding))) {
+    if (same(rounded_copy(low, p, c.rounding), rounded_copy(high, p, c.rounding))) {
       Decimal out;
       detail::deliver(&high, p, c.rounding, Signal::inexact | Signal::rounded, &out);
+      return out;
+    }
+    if (q == kMaxZivDigits) {
+      // Undecided with every guard digit a working value holds: the approximation itself, the
+      // centre of the interval, is rounded.
+      Unrounded centre;
+      std::copy(a.v.w, a.v.w + a.v.n, centre.w);
+      centre.n = a.v.n;
+      centre.exponent = a.v.exponent;
+      centre.negative = a.v.negative;
+      Decimal out;
+      detail::deliver(&centre, p, c.rounding, Signal::inexact | Signal::rounded, &out);
       return out;
     }
   }
@@ -328,9 +352,10 @@ Decimal beyond_range(bool above, bool negative) {
 
 // e^x for a tiny non-zero x (|x| < 10^-(p+3)): 1 + x < e^x < 1 + x + x^2 lies strictly between 1
 // and the nearest rounding boundary on x's side, as 1 +- 10^-(p+4) does, so that value rounds as
-// e^x does.
-Decimal exp_near_zero(bool negative, int p) {
+// e^x does (with the result's sign, for an odd power of a negative base).
+Decimal exp_near_zero(bool negative, int p, bool result_negative = false) {
   Unrounded r;
+  r.negative = result_negative;
   const int places = p + 4;
   r.n = detail::shift_up(one().w, 1, places, r.w);
   const std::uint64_t unit[1] = {1};
@@ -487,11 +512,59 @@ bool exact_power(const std::uint64_t* c, int nc, std::uint64_t n, int limit, Unr
 // ---- The functions
 // ----------------------------------------------------------------------------------
 
+namespace {
+
+// Delivers the exact A (a coefficient at exponent e, with its sign) plus a part d of A's sign
+// below it, when 0 < |d| < 10^(3 lead + 3) for the given lead and that bound lies below a tenth of
+// the finest unit g that matters: A is a multiple of 10^g, and so are the p-digit values and the
+// midpoints near it (g <= the leading exponent of A minus p). Then A + d lies strictly between A
+// and its neighbour multiple of 10^g, as A with one unit at 10^(g-1) does, and both round alike.
+// Returns false, nothing done, when the bound does not hold or A is too long.
+bool deliver_with_tail(Unrounded* a, std::int64_t tail_lead, Decimal* out) {
+  const Context& c = context();
+  const int p = c.digits;
+  const int d = detail::coefficient_digits(a->w, a->n);
+  if (d == 0) return false;
+  const std::int64_t g = std::min(a->exponent, a->exponent + d - 1 - p);
+  if (tail_lead > g - 1) return false;
+  const std::int64_t up = a->exponent - (g - 1);
+  if (d + up > detail::kMaxWorkWords * kDecimalWordDigits - kDecimalWordDigits) return false;
+  a->n = detail::shift_up(a->w, a->n, static_cast<int>(up), a->w);
+  const std::uint64_t unit[1] = {1};
+  a->n = detail::add_coefficients(a->w, a->n, unit, 1, a->w);
+  a->exponent = g - 1;
+  detail::deliver(a, p, c.rounding, Signal::inexact | Signal::rounded, out);
+  return true;
+}
+
+// 1 + x exactly for |x| < 1 with at most 800 digits between them; false otherwise.
+bool one_plus(const Working& x, Unrounded* a) {
+  if (x.exponent >= 0 || -x.exponent > 800) return false;
+  a->n = detail::shift_up(one().w, 1, static_cast<int>(-x.exponent), a->w);
+  a->n = x.negative ? detail::subtract_coefficients(a->w, a->n, x.w, x.n, a->w)
+                    : detail::add_coefficients(a->w, a->n, x.w, x.n, a->w);
+  a->exponent = x.exponent;
+  a->negative = false;
+  return true;
+}
+
+}  // namespace
+
 Decimal exp(const Decimal& x) {
   if (x.is_zero()) return Decimal(1);
   const Context& c = context();
   const int p = c.digits;
   if (x.leading_exponent() < -(p + 3)) return exp_near_zero(x.is_negative(), p);
+  if (x.leading_exponent() < -2) {
+    // e^x = 1 + x + d with 0 < d < x^2: when x^2 lies below every digit that matters, 1 + x is
+    // exact and d only decides the direction (see deliver_with_tail).
+    Unrounded a;
+    Decimal out;
+    if (one_plus(working_of(x), &a) &&
+        deliver_with_tail(&a, 2 * std::int64_t{x.leading_exponent()} + 2, &out)) {
+      return out;
+    }
+  }
   const double xd = to_double(working_of(x));
   if (std::fabs(xd) > kExpBeyond) return beyond_range(xd > 0, false);
   const Working w = working_of(x);
@@ -504,19 +577,59 @@ Decimal exp(const Decimal& x) {
 Decimal log(const Decimal& x) {
   if (x.sign() <= 0) throw std::domain_error("cjd::log: the argument is not positive");
   if (x == 1) return Decimal();
+  if (x.leading_exponent() == 0 || x.leading_exponent() == -1) {
+    // ln(1 + t) = t - t^2/2 + d, d of t's sign with |d| < |t|^3 / 2 (|t| < 1/2): when that lies
+    // below every digit that matters, t - t^2/2 is exact and d only decides the direction.
+    const Working t = detail::add(working_of(x), detail::negated(one()), kMaxWorkingDigits);
+    if (t.n <= detail::kMaxCoefficientWords && detail::lead_of(t) < -2) {
+      // t - t^2/2 at the exponent 2e - 1: t moved up by 1 - e places, less t^2 * 5.
+      // t^2 * 5 in words: each word times 5 with the carry stays below 6 10^16.
+      std::uint64_t sq[2 * detail::kMaxFactorWords + 3];
+      int ns = detail::multiply_coefficients(t.w, t.n, t.w, t.n, sq);
+      std::uint64_t carry = 0;
+      for (int i = 0; i < ns; ++i) {
+        const std::uint64_t v = sq[i] * 5 + carry;
+        carry = v / kDecimalWordBase;
+        sq[i] = v % kDecimalWordBase;
+      }
+      if (carry != 0) sq[ns++] = carry;
+      Unrounded a;
+      const std::int64_t e = t.exponent;
+      if (1 - e + detail::digits_of(t) < 800) {
+        a.n = detail::shift_up(t.w, t.n, static_cast<int>(1 - e), a.w);
+        // |t - t^2/2| is |t| - t^2/2 for t > 0 and |t| + t^2/2 for t < 0.
+        a.n = t.negative ? detail::add_coefficients(a.w, a.n, sq, ns, a.w)
+                         : detail::subtract_coefficients(a.w, a.n, sq, ns, a.w);
+        a.exponent = 2 * e - 1;
+        a.negative = t.negative;
+        Decimal out;
+        if (deliver_with_tail(&a, 3 * detail::lead_of(t) + 3, &out)) return out;
+      }
+    }
+  }
   return correctly_rounded(kLogGuard, [&](int q) { return log_approximation(x, q); });
 }
 
 Decimal log10(const Decimal& x) {
   if (x.sign() <= 0) throw std::domain_error("cjd::log10: the argument is not positive");
-  if (x.digits() == 1 &&
-      DecimalAccess::words(x)[0] /
-              detail::kTenPowers[detail::trailing_zero_digits(DecimalAccess::words(x),
-                                                              DecimalAccess::size(x)) %
-                                 kDecimalWordDigits] ==
-          1) {
-    // A power of ten: its exponent, exactly.
-    return Decimal(x.leading_exponent());
+  if (x.digits() == 1) {
+    // One significant digit: a power of ten when that digit is 1, and then its exponent, exactly,
+    // rounded to the context like any result.
+    Working w = working_of(x);
+    const int zeros = detail::trailing_zero_digits(w.w, w.n);
+    if (zeros > 0) detail::cut_digits(w.w, w.n, zeros, w.w, &w.n);
+    if (w.n == 1 && w.w[0] == 1) {
+      const std::int64_t k = x.leading_exponent();
+      Unrounded r;
+      const std::uint64_t magnitude = static_cast<std::uint64_t>(k < 0 ? -k : k);
+      r.w[0] = magnitude;
+      r.n = magnitude != 0 ? 1 : 0;
+      r.negative = k < 0;
+      const Context& c = context();
+      Decimal out;
+      detail::deliver(&r, c.digits, c.rounding, Signal::none, &out);
+      return out;
+    }
   }
   return correctly_rounded(kLogGuard, [&](int q) {
     Approximation a = log_approximation(x, q + 2);
@@ -718,42 +831,126 @@ bool exact_integer_power(const Working& c, std::int64_t e, std::uint64_t n, bool
   return true;
 }
 
+// log10 |x| of a non-zero value as a double, whatever its exponent: the leading exponent plus the
+// logarithm of the leading digits.
+double log10_magnitude(const Decimal& x) {
+  Working w = working_of(x);
+  w.negative = false;
+  const std::int64_t lead = detail::lead_of(w);
+  w.exponent -= lead;
+  return static_cast<double>(lead) + std::log10(to_double(w));
+}
+
+// y ln |x| as a double: its sign, and its size as log10 of the magnitude (exponents of any size
+// taken apart from the digits, so that nothing underflows). Near 1, ln x is taken through
+// t = x - 1, exactly formed: ln(1 + t) is t (1 - t/2 + ...).
+struct LogSize {
+  double log10_abs;
+  bool negative;
+};
+
+LogSize power_log_size(const Decimal& ax, const Decimal& y) {
+  const double l10 = log10_magnitude(ax);
+  double log10_ln = 0;
+  bool ln_negative = false;
+  if (std::fabs(l10) < 1e-3) {
+    // x - 1 exactly (x has at most 400 digits, from 10^-400 up near 1), no context involved.
+    Working t = detail::add(working_of(ax), detail::negated(one()), kMaxWorkingDigits);
+    if (t.n == 0) return {-1e300, false};
+    ln_negative = t.negative;
+    t.negative = false;
+    const std::int64_t lead = detail::lead_of(t);
+    t.exponent -= lead;
+    const double m = to_double(t);  // |t| = m 10^lead, m in [1, 10)
+    const double td =
+        static_cast<double>(lead) > -300 ? m * std::pow(10.0, static_cast<double>(lead)) : 0;
+    log10_ln = static_cast<double>(lead) + std::log10(m) +
+               (td != 0 ? std::log10(std::fabs(std::log1p(ln_negative ? -td : td)) / td) : 0);
+  } else {
+    ln_negative = l10 < 0;
+    log10_ln = std::log10(std::fabs(l10) * 2.302585092994046);
+  }
+  return {log10_magnitude(y) + log10_ln, ln_negative != y.is_negative()};
+}
+
+// The integer t with t^b = c for a coefficient c (exponent 0, at most 400 digits) and b >= 2, when
+// there is one. A candidate comes from the logarithm (a double when t is short, else working
+// values of t's digits and ten more, e^(ln c / b)), rounded to the nearest integer; it is then
+// checked exactly, so that an error of the estimate can only miss a root, never make one.
+bool integer_root(const Working& c, std::uint64_t b, Working* t) {
+  const int dc = detail::digits_of(c);
+  Working m = c;  // c = m 10^lead, m in [1, 10): no double overflows for 400 digits
+  const std::int64_t lead = detail::lead_of(m);
+  m.exponent -= lead;
+  const double lt = (static_cast<double>(lead) + std::log10(to_double(m))) / static_cast<double>(b);
+  Working candidate;
+  if (lt < 15) {
+    candidate =
+        detail::working_integer(static_cast<std::uint64_t>(std::llround(std::pow(10.0, lt))));
+  } else {
+    const int q = static_cast<int>(lt) + 12;
+    Decimal cd;
+    DecimalAccess::assign(&cd, false, c.w, c.n, 0);
+    const Approximation l = log_approximation(cd, q);
+    Working lv = l.v;
+    lv.exponent += l.shift;
+    const Approximation e = exp_approximation(detail::divide_by_small(lv, b, q), 0, q);
+    Unrounded r;
+    std::copy(e.v.w, e.v.w + e.v.n, r.w);
+    r.n = e.v.n;
+    r.exponent = e.v.exponent + e.shift;
+    detail::cut_below(&r, 0, Rounding::half_even);
+    if (r.exponent > 0) r.n = detail::shift_up(r.w, r.n, static_cast<int>(r.exponent), r.w);
+    if (r.n > detail::kMaxFactorWords) return false;
+    std::copy(r.w, r.w + r.n, candidate.w);
+    candidate.n = r.n;
+  }
+  Unrounded check;
+  if (candidate.n == 0 || !exact_power(candidate.w, candidate.n, b, dc, &check) ||
+      detail::compare_coefficients(check.w, check.n, c.w, c.n) != 0) {
+    return false;
+  }
+  *t = candidate;
+  return true;
+}
+
 // x^y = e^(y ln |x|) for x != 0, 1 and a result that is no rounding boundary, with the sign.
 Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
   const Working yw = working_of(y);
-  // The size of w = y ln|x|, from doubles: beyond the range the result over- or underflows.
-  const double lx = std::log(to_double(working_of(ax)));
-  double wd = to_double(working_of(y)) * lx;
-  if (!std::isfinite(lx) || std::fabs(lx) < 1e-300) {
-    // |x| beyond the doubles' range, or within 10^-300 of 1: its logarithm from the exponent or
-    // from x - 1.
-    wd = to_double(working_of(y)) *
-         (std::isfinite(lx) ? (ax - 1).to_double()
-                            : static_cast<double>(ax.leading_exponent()) * 2.302585092994046);
+  // The size of w = y ln|x|: beyond the range the result over- or underflows.
+  const LogSize size = power_log_size(ax, y);
+  if (size.log10_abs > std::log10(kExpBeyond * 1.001))
+    return beyond_range(!size.negative, negative);
+  // e^w for |w| below 10^-(p+3) rounds as 1 +- 10^-(p+4) does (see exp_near_zero).
+  if (size.log10_abs < -(context().digits + 3)) {
+    return exp_near_zero(size.negative, context().digits, negative);
   }
-  if (std::fabs(wd) > kExpBeyond * 1.001) return beyond_range(wd > 0, negative);
+  const double wd = std::pow(10.0, size.log10_abs);
   const int extra =
       std::max(0, static_cast<int>(std::ceil(std::log10(std::max(std::fabs(wd), 1e-300)))) + 1);
-  Decimal r = correctly_rounded(kPowerGuard, [&](int q) {
-    const int ql = std::min(q + extra + 3, kMaxWorkingDigits);
-    const Approximation l = log_approximation(ax, ql);
-    Working lv = l.v;
-    lv.exponent += l.shift;
-    const Working w = detail::multiply(yw, lv, ql);
-    // |w - y ln|x|| <= |w| (e_L + 1.1) 10^(1-ql) (the product within 1.05 u), in units of
-    // 10^-q.
-    const double dw =
-        std::fabs(to_double(w)) * (static_cast<double>(l.e) + 1.1) * std::pow(10.0, 1.0 - ql + q);
-    if (std::fabs(to_double(w)) > kExpBeyond) {
-      Approximation a;
-      a.v = one();
-      a.shift =
-          to_double(w) > 0 ? std::int64_t{kMaxExponent} + 10 : std::int64_t{kMinExponent} - 10;
-      return a;
-    }
-    return exp_approximation(w, dw, q);
-  });
-  return negative ? -r : r;
+  Decimal r = correctly_rounded(
+      kPowerGuard,
+      [&](int q) {
+        const int ql = std::min(q + extra + 3, kMaxZivDigits);
+        const Approximation l = log_approximation(ax, ql);
+        Working lv = l.v;
+        lv.exponent += l.shift;
+        const Working w = detail::multiply(yw, lv, ql);
+        // |w - y ln|x|| <= |w| (e_L + 1.1) 10^(1-ql) (the product within 1.05 u), in units of
+        // 10^-q.
+        const double dw = std::fabs(to_double(w)) * (static_cast<double>(l.e) + 1.1) *
+                          std::pow(10.0, 1.0 - ql + q);
+        if (std::fabs(to_double(w)) > kExpBeyond) {
+          Approximation a;
+          a.v = one();
+          a.shift =
+              to_double(w) > 0 ? std::int64_t{kMaxExponent} + 10 : std::int64_t{kMinExponent} - 10;
+          return a;
+        }
+        return exp_approximation(w, dw, q);
+      },
+      negative);
+  return r;
 }
 
 }  // namespace
@@ -772,7 +969,9 @@ Decimal pow(const Decimal& x, const Decimal& y) {
   const Decimal ax = abs(x);
   if (ax == 1) return Decimal(negative ? -1 : 1);
   const Working c = plain_coefficient(ax);
-  const double size = to_double(working_of(y)) * std::log10(to_double(working_of(ax)));
+  // The result's decimal exponent, roughly: y log10 |x|.
+  const LogSize ln_size = power_log_size(ax, y);
+  const double size = std::pow(10.0, std::min(ln_size.log10_abs, 300.0)) / 2.302585092994046;
   if (integral) {
     std::uint64_t n = 0;
     if (small_integer(y, &n) && std::fabs(size) < 2e9) {
@@ -801,28 +1000,23 @@ Decimal pow(const Decimal& x, const Decimal& y) {
     if (ea % static_cast<detail::Int128>(b) == 0 &&
         static_cast<double>(dc) / static_cast<double>(b) < 200) {
       // t ~ c^(1/b) from a double of its logarithm when t is short, checked exactly.
-      const double lc = std::log10(to_double(c));
-      const double lt = lc / static_cast<double>(b);
-      if (lt < 15) {
-        const auto t = static_cast<std::uint64_t>(std::llround(std::pow(10.0, lt)));
-        const Working tw = detail::working_integer(t);
-        Unrounded check;
-        if (t >= 1 && exact_power(tw.w, tw.n, b, dc, &check) &&
-            detail::compare_coefficients(check.w, check.n, c.w, c.n) == 0) {
-          Decimal tpow;
+      Working coefficient = c;
+      coefficient.exponent = 0;
+      Working tw;
+      if (integer_root(coefficient, b, &tw)) {
+        Decimal tpow;
+        if (exact_integer_power(tw, 0, a, y.is_negative(), false, &tpow)) {
+          // Rounded already; the power of ten moves it exactly.
+          const std::int64_t k = static_cast<std::int64_t>(ea / static_cast<detail::Int128>(b)) *
+                                 (y.is_negative() ? -1 : 1);
+          Unrounded moved;
+          moved.n = DecimalAccess::size(tpow);
+          std::copy(DecimalAccess::words(tpow), DecimalAccess::words(tpow) + moved.n, moved.w);
+          moved.exponent = DecimalAccess::exponent(tpow) + k;
+          const Context& ctx = context();
           Decimal out;
-          if (exact_integer_power(tw, 0, a, y.is_negative(), false, &tpow)) {
-            // Rounded already; the power of ten moves it exactly.
-            const std::int64_t k = static_cast<std::int64_t>(ea / static_cast<detail::Int128>(b)) *
-                                   (y.is_negative() ? -1 : 1);
-            Unrounded moved;
-            moved.n = DecimalAccess::size(tpow);
-            std::copy(DecimalAccess::words(tpow), DecimalAccess::words(tpow) + moved.n, moved.w);
-            moved.exponent = DecimalAccess::exponent(tpow) + k;
-            const Context& ctx = context();
-            detail::deliver(&moved, ctx.digits, ctx.rounding, Signal::none, &out);
-            return out;
-          }
+          detail::deliver(&moved, ctx.digits, ctx.rounding, Signal::none, &out);
+          return out;
         }
       }
     }
