@@ -515,12 +515,14 @@ bool exact_power(const std::uint64_t* c, int nc, std::uint64_t n, int limit, Unr
 namespace {
 
 // Delivers the exact A (a coefficient at exponent e, with its sign) plus a part d of A's sign
-// below it, when 0 < |d| < 10^(3 lead + 3) for the given lead and that bound lies below a tenth of
-// the finest unit g that matters: A is a multiple of 10^g, and so are the p-digit values and the
-// midpoints near it (g <= the leading exponent of A minus p). Then A + d lies strictly between A
-// and its neighbour multiple of 10^g, as A with one unit at 10^(g-1) does, and both round alike.
-// Returns false, nothing done, when the bound does not hold or A is too long.
-bool deliver_with_tail(Unrounded* a, std::int64_t tail_lead, Decimal* out) {
+// (of the opposite sign when toward_zero) below it, when 0 < |d| < 10^(3 lead + 3) for the given
+// lead and that bound lies below a tenth of the finest unit g that matters: A is a multiple of
+// 10^g, and so are the p-digit values and the midpoints near it (g <= the leading exponent of A
+// minus p). Then A + d lies strictly between A and its neighbour multiple of 10^g, as A with one
+// unit at 10^(g-1) does, and both round alike. Returns false, nothing done, when the bound does not
+// hold or A is too long.
+bool deliver_with_tail(Unrounded* a, std::int64_t tail_lead, Decimal* out,
+                       bool toward_zero = false) {
   const Context& c = context();
   const int p = c.digits;
   const int d = detail::coefficient_digits(a->w, a->n);
@@ -531,7 +533,8 @@ bool deliver_with_tail(Unrounded* a, std::int64_t tail_lead, Decimal* out) {
   if (d + up > detail::kMaxWorkWords * kDecimalWordDigits - kDecimalWordDigits) return false;
   a->n = detail::shift_up(a->w, a->n, static_cast<int>(up), a->w);
   const std::uint64_t unit[1] = {1};
-  a->n = detail::add_coefficients(a->w, a->n, unit, 1, a->w);
+  a->n = toward_zero ? detail::subtract_coefficients(a->w, a->n, unit, 1, a->w)
+                     : detail::add_coefficients(a->w, a->n, unit, 1, a->w);
   a->exponent = g - 1;
   detail::deliver(a, p, c.rounding, Signal::inexact | Signal::rounded, out);
   return true;
@@ -955,8 +958,48 @@ Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
 
 }  // namespace
 
+namespace {
+
+// (1 + t)^y = 1 + y t + d with d = y (y - 1) t^2 / 2 (1 + ...) for |t| and |y t| below 0.01: d has
+// the sign of y (y - 1) (it is negative for 0 < y < 1) and |d| < (|y| + 1)^2 t^2. When that lies
+// below every digit that matters, 1 + y t is exact and d only decides the direction (see
+// deliver_with_tail). Returns false, nothing done, otherwise.
+bool power_near_one(const Decimal& ax, const Decimal& y, bool negative, Decimal* out) {
+  if (ax.leading_exponent() != 0 && ax.leading_exponent() != -1) return false;
+  const Working t = detail::add(working_of(ax), detail::negated(one()), kMaxWorkingDigits);
+  const Working yw = working_of(y);
+  if (t.n == 0 || detail::lead_of(t) >= -2 ||
+      detail::digits_of(t) + detail::digits_of(yw) > kMaxWorkingDigits) {
+    return false;
+  }
+  const Working yt = detail::multiply(yw, t, kMaxWorkingDigits);  // exact: its digits fit
+  if (detail::lead_of(yt) >= -2) return false;
+  Unrounded a;
+  if (!one_plus(yt, &a)) return false;
+  a.negative = negative;
+  const std::int64_t y_bound = std::max<std::int64_t>(detail::lead_of(yw), 0) + 1;
+  const std::int64_t tail_lead = 2 * y_bound + 2 * (detail::lead_of(t) + 1);
+  const bool toward_zero = !y.is_negative() && y < 1;
+  return deliver_with_tail(&a, tail_lead, out, toward_zero);
+}
+
+}  // namespace
+
 Decimal pow(const Decimal& x, const Decimal& y) {
   if (y.is_zero()) return Decimal(1);
+  if (y == 1) {
+    // x itself, rounded to the context.
+    Unrounded r;
+    const Working w = working_of(x);
+    std::copy(w.w, w.w + w.n, r.w);
+    r.n = w.n;
+    r.exponent = w.exponent;
+    r.negative = w.negative;
+    const Context& c = context();
+    Decimal out;
+    detail::deliver(&r, c.digits, c.rounding, Signal::none, &out);
+    return out;
+  }
   if (x.is_zero()) {
     if (y.is_negative()) throw std::domain_error("cjd::pow: zero to a negative power");
     return Decimal();
@@ -978,6 +1021,8 @@ Decimal pow(const Decimal& x, const Decimal& y) {
       Decimal out;
       if (exact_integer_power(c, c.exponent, n, y.is_negative(), negative, &out)) return out;
     }
+    Decimal near;
+    if (power_near_one(ax, y, negative, &near)) return near;
     return general_power(ax, y, negative);
   }
   // y = a / b in lowest terms, b > 1 dividing a power of ten. x^y is exact (or could be a
@@ -1021,6 +1066,8 @@ Decimal pow(const Decimal& x, const Decimal& y) {
       }
     }
   }
+  Decimal near;
+  if (power_near_one(ax, y, negative, &near)) return near;
   return general_power(ax, y, negative);
 }
 
