@@ -28,7 +28,7 @@ constexpr int kMaxCoefficientDigits = kMaxCoefficientWords * kDecimalWordDigits;
 constexpr int kMaxWorkWords = 2 * kMaxCoefficientWords + 2;
 // The longest factor of a product: a stored coefficient, or a working value of the functions
 // (kernel/working.h), which carries guard digits beyond the longest precision.
-constexpr int kMaxFactorWords = 32;
+constexpr int kMaxFactorWords = 48;
 
 // ---- Digits ----------------------------------------------------------------------------------
 

@@ -528,7 +528,33 @@ bool deliver_with_tail(Unrounded* a, std::int64_t tail_lead, Decimal* out,
   const int d = detail::coefficient_digits(a->w, a->n);
   if (d == 0) return false;
   const std::int64_t g = std::min(a->exponent, a->exponent + d - 1 - p);
-  if (tail_lead > g - 1) return false;
+  if (tail_lead > g - 1) {
+    // The tail reaches A's own digits: the exact value still lies strictly inside (A, A + T] (or
+    // [A - T, A) toward zero), T = 10^(tail_lead + 1), and when both ends of that interval (the
+    // open end moved by a unit below both) round alike, so does it.
+    const std::int64_t e = std::min(a->exponent, tail_lead + 1) - 1;
+    const std::int64_t up = a->exponent - e;
+    if (d + up > detail::kMaxWorkWords * kDecimalWordDigits - kDecimalWordDigits) return false;
+    Unrounded near = *a, far = *a;
+    near.n = detail::shift_up(a->w, a->n, static_cast<int>(up), near.w);
+    far.n = near.n;
+    std::copy(near.w, near.w + near.n, far.w);
+    near.exponent = far.exponent = e;
+    const std::uint64_t unit[1] = {1};
+    std::uint64_t t[detail::kMaxWorkWords + 1];
+    const int nt = detail::shift_up(unit, 1, static_cast<int>(tail_lead + 1 - e), t);
+    if (toward_zero) {
+      near.n = detail::subtract_coefficients(near.w, near.n, unit, 1, near.w);
+      if (detail::compare_coefficients(far.w, far.n, t, nt) <= 0) return false;
+      far.n = detail::subtract_coefficients(far.w, far.n, t, nt, far.w);
+    } else {
+      near.n = detail::add_coefficients(near.w, near.n, unit, 1, near.w);
+      far.n = detail::add_coefficients(far.w, far.n, t, nt, far.w);
+    }
+    if (!same(rounded_copy(near, p, c.rounding), rounded_copy(far, p, c.rounding))) return false;
+    detail::deliver(&near, p, c.rounding, Signal::inexact | Signal::rounded, out);
+    return true;
+  }
   const std::int64_t up = a->exponent - (g - 1);
   if (d + up > detail::kMaxWorkWords * kDecimalWordDigits - kDecimalWordDigits) return false;
   a->n = detail::shift_up(a->w, a->n, static_cast<int>(up), a->w);
@@ -538,6 +564,56 @@ bool deliver_with_tail(Unrounded* a, std::int64_t tail_lead, Decimal* out,
   a->exponent = g - 1;
   detail::deliver(a, p, c.rounding, Signal::inexact | Signal::rounded, out);
   return true;
+}
+
+// Delivers A + x^2/2 + d for the exact A (at exponent e), |x| < 0.01 and |d| < |x|^3 / 5, when
+// both ends of the enclosure round alike: h = x^2/2 cut to 15 digits (h - u < x^2/2 <= h, u a unit
+// of its 15th digit) and the ends A + h - u - v and A + h + v, v a unit at or above |x|^3 / 5
+// (|x|^3 is far below u: the caller's x has a lead below -2). False, nothing done, otherwise.
+bool deliver_with_half_square(const Unrounded& a, const Working& x, Decimal* out) {
+  constexpr int kHalfSquareDigits = 15;
+  Working h = detail::multiply(x, x, kHalfSquareDigits);
+  h = detail::multiply_by_small(h, 5, kHalfSquareDigits + 1);
+  h.exponent -= 1;
+  h.negative = false;
+  if (h.n == 0) return false;
+  const std::int64_t e = std::min(a.exponent, h.exponent);
+  const std::int64_t cube_lead = 3 * (detail::lead_of(x) + 1);
+  if (cube_lead >= e) return false;  // the cube must stay below a unit of the kept digits
+  const int da = detail::coefficient_digits(a.w, a.n);
+  if (da + (a.exponent - e) > detail::kMaxWorkWords * kDecimalWordDigits - kDecimalWordDigits) {
+    return false;
+  }
+  Unrounded low = a, high = a;
+  low.n = detail::shift_up(a.w, a.n, static_cast<int>(a.exponent - e), low.w);
+  std::uint64_t hw[detail::kMaxWorkWords + 1];
+  const int nh = detail::shift_up(h.w, h.n, static_cast<int>(h.exponent - e), hw);
+  low.n = detail::add_coefficients(low.w, low.n, hw, nh, low.w);
+  std::copy(low.w, low.w + low.n, high.w);
+  high.n = low.n;
+  low.exponent = high.exponent = e;
+  // Both ends one unit of 10^e further out: the cut of h and the cube together are below it
+  // (h is cut at or above 10^e).
+  const std::uint64_t two[1] = {2};
+  low.n = detail::subtract_coefficients(low.w, low.n, two, 1, low.w);
+  high.n = detail::add_coefficients(high.w, high.n, two, 1, high.w);
+  const Context& c = context();
+  if (!same(rounded_copy(low, c.digits, c.rounding), rounded_copy(high, c.digits, c.rounding))) {
+    return false;
+  }
+  detail::deliver(&high, c.digits, c.rounding, Signal::inexact | Signal::rounded, out);
+  return true;
+}
+
+// x without the zeros below its lowest non-zero digit (the coefficient's own digits).
+Working normalized(Working x) {
+  if (x.n == 0) return x;
+  const int zeros = detail::trailing_zero_digits(x.w, x.n);
+  if (zeros > 0) {
+    detail::cut_digits(x.w, x.n, zeros, x.w, &x.n);
+    x.exponent += zeros;
+  }
+  return x;
 }
 
 // 1 + x exactly for |x| < 1 with at most 800 digits between them; false otherwise.
@@ -560,12 +636,41 @@ Decimal exp(const Decimal& x) {
   if (x.leading_exponent() < -(p + 3)) return exp_near_zero(x.is_negative(), p);
   if (x.leading_exponent() < -2) {
     // e^x = 1 + x + d with 0 < d < x^2: when x^2 lies below every digit that matters, 1 + x is
-    // exact and d only decides the direction (see deliver_with_tail).
+    // exact and d only decides the direction (see deliver_with_tail). One term further, e^x =
+    // 1 + x + x^2/2 + d with d of x's sign and |d| < |x|^3, and 1 + x + x^2/2 is exact too.
+    const Working xw = normalized(working_of(x));
+    const std::int64_t lead = x.leading_exponent();
     Unrounded a;
     Decimal out;
-    if (one_plus(working_of(x), &a) &&
-        deliver_with_tail(&a, 2 * std::int64_t{x.leading_exponent()} + 2, &out)) {
-      return out;
+    if (one_plus(xw, &a)) {
+      if (deliver_with_tail(&a, 2 * lead + 2, &out)) return out;
+      // 1 + x exact but too long for the tail to pass below it: e^x lies in
+      // [1 + x + h - |x|^3/5, 1 + x + h + |x|^3/5] for h = x^2/2, and h cut to 15 digits (from
+      // below, by less than a unit of its 15th digit) gives two ends with every digit known.
+      Unrounded b;
+      if (one_plus(xw, &b) && deliver_with_half_square(b, xw, &out)) return out;
+    }
+    if (xw.n <= detail::kMaxCoefficientWords && 1 - 2 * xw.exponent < 800) {
+      // At the exponent 2e - 1: 1 and x moved up, x^2 times 5.
+      std::uint64_t sq[2 * detail::kMaxFactorWords + 3];
+      int ns = detail::multiply_coefficients(xw.w, xw.n, xw.w, xw.n, sq);
+      std::uint64_t carry = 0;
+      for (int i = 0; i < ns; ++i) {
+        const std::uint64_t v = sq[i] * 5 + carry;
+        carry = v / kDecimalWordBase;
+        sq[i] = v % kDecimalWordBase;
+      }
+      if (carry != 0) sq[ns++] = carry;
+      const std::int64_t e = xw.exponent;
+      std::uint64_t moved[detail::kMaxWorkWords + 1];
+      a.n = detail::shift_up(one().w, 1, static_cast<int>(1 - 2 * e), a.w);
+      const int nm = detail::shift_up(xw.w, xw.n, static_cast<int>(1 - e), moved);
+      a.n = xw.negative ? detail::subtract_coefficients(a.w, a.n, moved, nm, a.w)
+                        : detail::add_coefficients(a.w, a.n, moved, nm, a.w);
+      a.n = detail::add_coefficients(a.w, a.n, sq, ns, a.w);
+      a.exponent = 2 * e - 1;
+      a.negative = false;
+      if (deliver_with_tail(&a, 3 * lead + 3, &out, xw.negative)) return out;
     }
   }
   const double xd = to_double(working_of(x));
@@ -583,7 +688,8 @@ Decimal log(const Decimal& x) {
   if (x.leading_exponent() == 0 || x.leading_exponent() == -1) {
     // ln(1 + t) = t - t^2/2 + d, d of t's sign with |d| < |t|^3 / 2 (|t| < 1/2): when that lies
     // below every digit that matters, t - t^2/2 is exact and d only decides the direction.
-    const Working t = detail::add(working_of(x), detail::negated(one()), kMaxWorkingDigits);
+    const Working t =
+        normalized(detail::add(working_of(x), detail::negated(one()), kMaxWorkingDigits));
     if (t.n <= detail::kMaxCoefficientWords && detail::lead_of(t) < -2) {
       // t - t^2/2 at the exponent 2e - 1: t moved up by 1 - e places, less t^2 * 5.
       // t^2 * 5 in words: each word times 5 with the carry stays below 6 10^16.
@@ -887,7 +993,7 @@ bool integer_root(const Working& c, std::uint64_t b, Working* t) {
   m.exponent -= lead;
   const double lt = (static_cast<double>(lead) + std::log10(to_double(m))) / static_cast<double>(b);
   Working candidate;
-  if (lt < 15) {
+  if (lt < 12) {  // 10^lt from a double is then within 10^-2 of t
     candidate =
         detail::working_integer(static_cast<std::uint64_t>(std::llround(std::pow(10.0, lt))));
   } else {
@@ -966,13 +1072,14 @@ namespace {
 // deliver_with_tail). Returns false, nothing done, otherwise.
 bool power_near_one(const Decimal& ax, const Decimal& y, bool negative, Decimal* out) {
   if (ax.leading_exponent() != 0 && ax.leading_exponent() != -1) return false;
-  const Working t = detail::add(working_of(ax), detail::negated(one()), kMaxWorkingDigits);
-  const Working yw = working_of(y);
+  const Working t =
+      normalized(detail::add(working_of(ax), detail::negated(one()), kMaxWorkingDigits));
+  const Working yw = normalized(working_of(y));
   if (t.n == 0 || detail::lead_of(t) >= -2 ||
       detail::digits_of(t) + detail::digits_of(yw) > kMaxWorkingDigits) {
     return false;
   }
-  const Working yt = detail::multiply(yw, t, kMaxWorkingDigits);  // exact: its digits fit
+  const Working yt = normalized(detail::multiply(yw, t, kMaxWorkingDigits));  // exact: it fits
   if (detail::lead_of(yt) >= -2) return false;
   Unrounded a;
   if (!one_plus(yt, &a)) return false;
@@ -987,6 +1094,7 @@ bool power_near_one(const Decimal& ax, const Decimal& y, bool negative, Decimal*
 
 Decimal pow(const Decimal& x, const Decimal& y) {
   if (y.is_zero()) return Decimal(1);
+  if (y == Decimal("0.5")) return sqrt(x);  // exactly, with the square root's exact method
   if (y == 1) {
     // x itself, rounded to the context.
     Unrounded r;
