@@ -464,6 +464,28 @@ bool short_sum(const Operand& a, const Operand& b, const Context& c, Decimal* ou
   return true;
 }
 
+// A kept part of p digits whose discarded part has the given first digit and rest (not both
+// zero): one unit away from zero when the mode says so, a carry to 10^p cut once more (its last
+// digit is 0).
+void round_cut(Unrounded* r, int p, Rounding mode, int first, bool rest) {
+  if (!rounds_away(mode, r->negative, first, rest, static_cast<int>(r->w[0] % 10))) return;
+  r->n = detail::increment_coefficient(r->w, r->n);
+  if (detail::coefficient_digits(r->w, r->n) > p) {
+    detail::cut_digits(r->w, r->n, 1, r->w, &r->n);
+    ++r->exponent;
+  }
+}
+
+// Stores a rounded result of p digits with its signals; false, nothing done, outside the
+// exponent range (the general path then decides it).
+bool finish_cut(Unrounded* r, int p, Signal raised, Decimal* out) {
+  const std::int64_t lead = r->exponent + p - 1;
+  if (lead > kMaxExponent || lead < kMinExponent) return false;
+  detail::signal(raised);
+  DecimalAccess::assign(out, r->negative, r->w, r->n, static_cast<std::int32_t>(r->exponent));
+  return true;
+}
+
 // The sum on the result's own grid, for the common case: the leading operand x has at most
 // `digits` digits, and the operands have one sign or x leads by two places or more (so the result
 // keeps x's leading place or loses at most one). The grid is that of x's digits widened to
@@ -521,22 +543,9 @@ bool grid_sum(const Operand& a, const Operand& b, const Context& c, Decimal* out
   } else if (digits != p) {
     return false;
   }
-  Signal raised = Signal::none;
-  if (first != 0 || rest) {
-    raised = Signal::inexact | Signal::rounded;
-    if (rounds_away(c.rounding, r.negative, first, rest, static_cast<int>(r.w[0] % 10))) {
-      r.n = detail::increment_coefficient(r.w, r.n);
-      if (detail::coefficient_digits(r.w, r.n) > p) {
-        detail::cut_digits(r.w, r.n, 1, r.w, &r.n);  // 10^p: its last digit is 0
-        ++r.exponent;
-      }
-    }
-  }
-  const std::int64_t lead = r.exponent + p - 1;
-  if (lead > kMaxExponent || lead < kMinExponent) return false;
-  detail::signal(raised);
-  DecimalAccess::assign(out, r.negative, r.w, r.n, static_cast<std::int32_t>(r.exponent));
-  return true;
+  if (first == 0 && !rest) return finish_cut(&r, p, Signal::none, out);
+  round_cut(&r, p, c.rounding, first, rest);
+  return finish_cut(&r, p, Signal::inexact | Signal::rounded, out);
 }
 
 Decimal sum(const Decimal& a, const Decimal& b, bool subtract) {
@@ -586,19 +595,9 @@ bool kept_product(const Operand& x, const Operand& y, const Context& c, Decimal*
   r.n = kept;
   r.exponent = x.exponent + y.exponent + k;
   r.negative = x.negative != y.negative;
-  const int first = v > half ? 6 : 1;  // above or below the half, with a non-zero rest
-  if (rounds_away(c.rounding, r.negative, first, true, static_cast<int>(r.w[0] % 10))) {
-    r.n = detail::increment_coefficient(r.w, r.n);
-    if (detail::coefficient_digits(r.w, r.n) > p) {
-      detail::cut_digits(r.w, r.n, 1, r.w, &r.n);  // 10^p: its last digit is 0
-      ++r.exponent;
-    }
-  }
-  const std::int64_t lead = r.exponent + p - 1;
-  if (lead > kMaxExponent || lead < kMinExponent) return false;
-  detail::signal(Signal::inexact | Signal::rounded);
-  DecimalAccess::assign(out, r.negative, r.w, r.n, static_cast<std::int32_t>(r.exponent));
-  return true;
+  // Above or below the half, with a non-zero rest.
+  round_cut(&r, p, c.rounding, v > half ? 6 : 1, true);
+  return finish_cut(&r, p, Signal::inexact | Signal::rounded, out);
 }
 #endif
 

@@ -616,6 +616,21 @@ Working normalized(Working x) {
   return x;
 }
 
+// The coefficient of x^2 / 2 at the exponent 2e - 1, that is c^2 * 5 for x = c 10^e, into sq
+// (room for 2 kMaxFactorWords + 3 words); returns its words in use. Each word times 5 with the
+// carry stays below 6 10^16.
+int square_times_five(const Working& x, std::uint64_t* sq) {
+  int ns = detail::multiply_coefficients(x.w, x.n, x.w, x.n, sq);
+  std::uint64_t carry = 0;
+  for (int i = 0; i < ns; ++i) {
+    const std::uint64_t v = sq[i] * 5 + carry;
+    carry = v / kDecimalWordBase;
+    sq[i] = v % kDecimalWordBase;
+  }
+  if (carry != 0) sq[ns++] = carry;
+  return ns;
+}
+
 // 1 + x exactly for |x| < 1 with at most 800 digits between them; false otherwise.
 bool one_plus(const Working& x, Unrounded* a) {
   if (x.exponent >= 0 || -x.exponent > 800) return false;
@@ -653,14 +668,7 @@ Decimal exp(const Decimal& x) {
     if (xw.n <= detail::kMaxCoefficientWords && 1 - 2 * xw.exponent < 800) {
       // At the exponent 2e - 1: 1 and x moved up, x^2 times 5.
       std::uint64_t sq[2 * detail::kMaxFactorWords + 3];
-      int ns = detail::multiply_coefficients(xw.w, xw.n, xw.w, xw.n, sq);
-      std::uint64_t carry = 0;
-      for (int i = 0; i < ns; ++i) {
-        const std::uint64_t v = sq[i] * 5 + carry;
-        carry = v / kDecimalWordBase;
-        sq[i] = v % kDecimalWordBase;
-      }
-      if (carry != 0) sq[ns++] = carry;
+      const int ns = square_times_five(xw, sq);
       const std::int64_t e = xw.exponent;
       std::uint64_t moved[detail::kMaxWorkWords + 1];
       a.n = detail::shift_up(one().w, 1, static_cast<int>(1 - 2 * e), a.w);
@@ -692,16 +700,8 @@ Decimal log(const Decimal& x) {
         normalized(detail::add(working_of(x), detail::negated(one()), kMaxWorkingDigits));
     if (t.n <= detail::kMaxCoefficientWords && detail::lead_of(t) < -2) {
       // t - t^2/2 at the exponent 2e - 1: t moved up by 1 - e places, less t^2 * 5.
-      // t^2 * 5 in words: each word times 5 with the carry stays below 6 10^16.
       std::uint64_t sq[2 * detail::kMaxFactorWords + 3];
-      int ns = detail::multiply_coefficients(t.w, t.n, t.w, t.n, sq);
-      std::uint64_t carry = 0;
-      for (int i = 0; i < ns; ++i) {
-        const std::uint64_t v = sq[i] * 5 + carry;
-        carry = v / kDecimalWordBase;
-        sq[i] = v % kDecimalWordBase;
-      }
-      if (carry != 0) sq[ns++] = carry;
+      const int ns = square_times_five(t, sq);
       Unrounded a;
       const std::int64_t e = t.exponent;
       if (1 - e + detail::digits_of(t) < 800) {

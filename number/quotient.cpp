@@ -9,25 +9,6 @@
 
 namespace cjd::detail {
 
-namespace {
-
-// One-word divisor: every step divides r * 10^16 + word by b in two words (r < b keeps the
-// quotient word below 10^16 and the high word below b).
-int quotient_by_word(const std::uint64_t* dividend, int n, std::uint64_t b, std::uint64_t* q,
-                     bool* remainder) {
-  std::uint64_t r = 0;
-  for (int i = n - 1; i >= 0; --i) {
-    const TwoWords t = multiply_words(r, kDecimalWordBase);
-    const std::uint64_t lo = t.lo + dividend[i];
-    const std::uint64_t hi = t.hi + (lo < t.lo ? 1 : 0);
-    q[i] = divide_words(hi, lo, b, &r);
-  }
-  *remainder = r != 0;
-  return words_in_use(q, n);
-}
-
-}  // namespace
-
 // Long division in base 10^16 on binary working integers: R = R * 10^16 + the next dividend word,
 // then the quotient word floor(R / B) and R -= that multiple of B, so that R < B after each step
 // and R < 10^16 B before it (the quotient word is below 10^16). The estimate divides the top 128
@@ -43,7 +24,12 @@ int exact_quotient(const std::uint64_t* a, int na, int s, const std::uint64_t* b
     *remainder = false;
     return 0;
   }
-  if (nb == 1) return quotient_by_word(dividend, n, b[0], q, remainder);
+  if (nb == 1) {
+    // One word: r * 10^16 + word divided by b in two words at every step.
+    int count = 0;
+    *remainder = detail::divide_by_word(dividend, n, b[0], q, &count) != 0;
+    return count;
+  }
 
   Words divisor;
   binary_from_decimal_words(b, nb, &divisor);

@@ -28,6 +28,7 @@
 
 #include <cjd/decimal.h>
 #include <cjd/functions.h>
+#include "decimal_values.h"
 #include "oracle/exact.h"
 #include "oracle/rounding.h"
 
@@ -41,73 +42,10 @@ using cjd::Signal;
 using oracle::Dec;
 using oracle::Rounded;
 
-constexpr Rounding kModes[] = {Rounding::half_even, Rounding::half_up,     Rounding::half_down,
-                               Rounding::up,        Rounding::down,        Rounding::ceiling,
-                               Rounding::floor,     Rounding::zero_five_up};
-constexpr std::int64_t kMaxExp = 999999999;
-constexpr Signal kDefaultTraps =
-    Signal::division_by_zero | Signal::overflow | Signal::invalid_operation;
-constexpr Signal kInexact = Signal::inexact | Signal::rounded;
+using namespace decimal_values;
+
 // Past this many failures a test stops: the first ones tell what is wrong.
 constexpr int kFailureLimit = 20;
-
-Context Ctx(int digits, Rounding mode = Rounding::half_even, Signal traps = kDefaultTraps) {
-  Context c;
-  c.digits = digits;
-  c.rounding = mode;
-  c.traps = traps;
-  return c;
-}
-
-std::string Name(Signal s) {
-  static const char* const kNames[] = {"inexact",  "rounded",          "underflow",
-                                       "overflow", "division_by_zero", "invalid_operation"};
-  std::string out;
-  for (int i = 0; i < 6; ++i) {
-    if (any(s & static_cast<Signal>(1u << i)))
-      out += std::string(out.empty() ? "" : "|") + kNames[i];
-  }
-  return out.empty() ? "none" : out;
-}
-
-// ---- Exact decimal values, read and written without the library ------------------------------
-
-// The value of decimal text ("-12.5e3", "1.2345e+21", "0.0144") as m * 10^e, read by GMP.
-Dec ParseExact(const std::string& text) {
-  std::size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative || (i < text.size() && text[i] == '+')) ++i;
-  std::string digits;
-  std::int64_t e = 0;
-  bool point = false;
-  for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
-       ++i) {
-    if (text[i] == '.') {
-      point = true;
-    } else {
-      digits += text[i];
-      if (point) --e;
-    }
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    e += std::stoll(text.substr(i + 1));
-  } else if (i != text.size() || digits.empty()) {
-    oracle::OracleFailure("not decimal text: " + text);
-  }
-  Dec d{mpz_class(digits, 10), e};
-  if (negative) d.m = -d.m;
-  return d;
-}
-
-// d with its trailing zero digits taken into the exponent: equal values have equal forms.
-Dec Normal(Dec d) {
-  if (d.m == 0) return Dec{};
-  while (mpz_divisible_ui_p(d.m.get_mpz_t(), 10) != 0) {
-    d.m /= 10;
-    ++d.e;
-  }
-  return d;
-}
 
 std::string Text(const Dec& d) {
   return d.m.get_str() + "e" + std::to_string(d.e);
