@@ -472,35 +472,33 @@ Approximation log_approximation(const Decimal& x, int q) {
 // c^n exactly for a coefficient c (words in use) and n >= 1, when it has at most `limit` digits;
 // false otherwise (nothing useful in *out).
 bool exact_power(const std::uint64_t* c, int nc, std::uint64_t n, int limit, Unrounded* out) {
-  const double digits_estimate =
-      static_cast<double>(n) * std::log10(std::max(to_double([&] {
-                                                     Working w;
-                                                     std::copy(c, c + nc, w.w);
-                                                     w.n = nc;
-                                                     return w;
-                                                   }()),
-                                                   1.0));
-  if (digits_estimate > limit + 1) return false;
-  // Binary powering on exact coefficients: every factor has at most `limit` + 1 digits.
-  std::uint64_t base[detail::kMaxWorkWords + 1], acc[detail::kMaxWorkWords + 1],
-      tmp[2 * detail::kMaxWorkWords + 2];
+  // c^n has at least n (digits of c - 1) + 1 digits: beyond the limit nothing is formed.
+  const int dc = detail::coefficient_digits(c, nc);
+  if (dc == 0 || static_cast<double>(n) * (dc - 1) + 1 > limit) return false;
+  // Binary powering on exact coefficients: every factor and product kept has at most `limit`
+  // digits, within the buffers' words.
+  constexpr int kWords = detail::kMaxWorkWords + 1;
+  std::uint64_t base[kWords], acc[kWords], tmp[2 * detail::kMaxFactorWords + 2];
   int nb = nc, na = 1;
   std::copy(c, c + nc, base);
   acc[0] = 1;
-  const int max_words = detail::kMaxFactorWords;
+  const auto keep = [limit](const std::uint64_t* from, int count, std::uint64_t* to, int* n_to) {
+    if (count > kWords || detail::coefficient_digits(from, count) > limit) return false;
+    std::copy(from, from + count, to);
+    *n_to = count;
+    return true;
+  };
   for (std::uint64_t k = n;;) {
     if (k & 1u) {
-      if (na > max_words || nb > max_words) return false;
-      na = detail::multiply_coefficients(acc, na, base, nb, tmp);
-      std::copy(tmp, tmp + na, acc);
-      if (detail::coefficient_digits(acc, na) > limit) return false;
+      if (na > detail::kMaxFactorWords || nb > detail::kMaxFactorWords) return false;
+      const int np = detail::multiply_coefficients(acc, na, base, nb, tmp);
+      if (!keep(tmp, np, acc, &na)) return false;
     }
     k >>= 1;
     if (k == 0) break;
-    if (nb > max_words) return false;
-    nb = detail::multiply_coefficients(base, nb, base, nb, tmp);
-    std::copy(tmp, tmp + nb, base);
-    if (detail::coefficient_digits(base, nb) > limit) return false;
+    if (nb > detail::kMaxFactorWords) return false;
+    const int np = detail::multiply_coefficients(base, nb, base, nb, tmp);
+    if (!keep(tmp, np, base, &nb)) return false;
   }
   std::copy(acc, acc + na, out->w);
   out->n = na;
