@@ -357,7 +357,10 @@ void exact_sum(const Operand& a, const Operand& b, int digits, Unrounded* r) {
   const Operand& x = a.lead >= b.lead ? a : b;  // the leading operand
   Operand y = a.lead >= b.lead ? b : a;
   // x is a multiple of 10^(pos + 1), and the result is rounded at or above 10^(x.lead - digits)
-  // (one place lower when a carry-less subtraction loses the leading digit), whose half-units are
+  // (one place lower when a subtraction loses the leading digit: for operands of one sign, or y
+  // leading two places or more below x, |x + y| > 10^(x.lead) - 10^(x.lead - 1) keeps the
+  // result's leading digit at x.lead - 1 or above; otherwise, when the two may cancel, y is not
+  // cut and the sum is formed exactly), whose half-units are
   // multiples of 10^(pos + 1) too. Write |y| = H 10^(pos + 1) + t with 0 <= t < 10^(pos + 1): a
   // non-zero t moves x + y strictly between two neighbouring multiples of 10^(pos + 1), and the
   // unit 10^pos in its place moves it between the same two, so both round alike and both are
@@ -369,7 +372,8 @@ void exact_sum(const Operand& a, const Operand& b, int digits, Unrounded* r) {
   const std::int64_t pos =
       x.exponent - (reach + kDecimalWordDigits - 1) / kDecimalWordDigits * kDecimalWordDigits;
   std::uint64_t ys[kMaxWorkWords + 1];
-  if (y.exponent < pos) {
+  const bool may_cancel = x.negative != y.negative && y.lead >= x.lead - 1;
+  if (y.exponent < pos && !may_cancel) {
     int n = 0;
     const detail::Discarded below = detail::cut_digits(
         y.w, y.n, static_cast<int>(std::min<std::int64_t>(pos - y.exponent, y.digits + 1)), ys, &n);

@@ -386,6 +386,24 @@ TEST(Decimal, PropertyProductsAndQuotientsAtTheEndsOfTheRange) {
   }
 }
 
+// Long operands of opposite sign that cancel to far below both leading digits: every digit of
+// the smaller one's tail reaches the result, however far below the larger one's precision it
+// lies. (x = -(10^301 + 1) 10^-49 and y = -(10^357 + 1) 10^-105 leave -(10^-49 - 10^-105),
+// 56 nines.)
+TEST(Decimal, CancellationKeepsTheDigitsBelowTheOperandsPrecision) {
+  const std::string x = "-1" + std::string(300, '0') + "1e-49";
+  const std::string y = "-1" + std::string(356, '0') + "1e-105";
+  const Dec want = ParseExact("-" + std::string(56, '9') + "e-105");
+  for (const int digits : {57, 100, 294, 400}) {
+    for (const Rounding mode : kModes) {
+      LocalContext scope(Ctx(digits, mode));
+      EXPECT_TRUE(Holds(want, Decimal(x) - Decimal(y))) << digits << " " << oracle::ModeName(mode);
+      EXPECT_TRUE(Holds(want, Decimal(x) + -Decimal(y))) << digits << " " << oracle::ModeName(mode);
+      EXPECT_TRUE(Holds(Normal(Dec{-want.m, want.e}), Decimal(y) - Decimal(x)));
+    }
+  }
+}
+
 TEST(Decimal, AliasedOperands) {
   LocalContext scope(Ctx(5, Rounding::half_up));
   Decimal x("1.2345");
