@@ -19,7 +19,7 @@ for kind in static shared; do
 
   # Exactly the public headers are installed, side by side.
   headers="$(cd "$work/prefix-$kind/include" && find . -type f | sort | tr '\n' ' ')"
-  want="./cjd/base.h ./cjd/char_source.h ./cjd/cjd.h ./cjd/convert.h ./cjd/decimal.h ./cjd/plain.h ./cjd/record.h ./cjd/version.h "
+  want="./cjd/base.h ./cjd/char_source.h ./cjd/cjd.h ./cjd/convert.h ./cjd/decimal.h ./cjd/functions.h ./cjd/plain.h ./cjd/record.h ./cjd/version.h "
   if [ "$headers" != "$want" ]; then
     echo "unexpected installed headers: $headers" >&2
     exit 1
