@@ -25,6 +25,7 @@
 #include <string>
 
 #include "kernel/coefficients.h"
+#include "kernel/natural.h"
 #include "kernel/working.h"
 #include "number/decimal_internal.h"
 
@@ -177,12 +178,50 @@ struct Approximation {
 // constants and the reductions), and a working value holds kMaxWorkingDigits.
 constexpr int kMaxZivDigits = kMaxWorkingDigits - 30;
 
+// The answer of an exact comparison that could not be made (its numbers would be too long).
+constexpr int kUndecided = 2;
+
+// For functions without an exact comparison: every boundary stays undecided.
+struct NoComparison {
+  int operator()(const Unrounded&) const { return kUndecided; }
+};
+
+// The rounding of a value f known to lie in [low, high] (magnitudes, low < high, both of f's
+// sign), whose ends round apart, from compare(t) = the sign of |f| - t. The interval is far
+// narrower than a unit of the (p + 1)-th digit, and rounding to p digits changes only at values
+// with p + 1 digits (the p-digit values and the midpoints between them), so the boundary inside
+// is t = |high| cut toward zero to p + 1 digits (at a power of ten, that power itself). On either
+// side of t the rounding is that of t with a sticky unit above or below it. False when compare
+// could not decide.
+template <class Compare>
+bool round_by_boundary(const Unrounded& high, int p, Rounding mode, Compare compare, Decimal* out) {
+  Unrounded t = high;
+  t.negative = false;
+  const std::int64_t lead = t.exponent + detail::coefficient_digits(t.w, t.n) - 1;
+  detail::cut_below(&t, lead - p, Rounding::down);
+  const int s = compare(t);
+  if (s == kUndecided) return false;
+  t.negative = high.negative;
+  if (s < 0) {
+    // Strictly between t - 10^(e-1) and t: one digit more, one unit less, and the sticky unit.
+    t.n = detail::shift_up(t.w, t.n, 1, t.w);
+    t.n = detail::decrement_coefficient(t.w, t.n);
+    t.exponent -= 1;
+  }
+  t.sticky = s != 0;
+  detail::deliver(&t, p, mode, s != 0 ? Signal::inexact | Signal::rounded : Signal::none, out);
+  return true;
+}
+
 // Ziv's loop: approximate(q) for growing q until both ends of the interval round alike, then the
 // result, inexact (the value is never a rounding boundary). Beyond the most digits a working value
-// holds the nearest approximation is rounded as it stands: with 100 guard digits or more that has
-// never been reached.
-template <class Approximate>
-Decimal correctly_rounded(int guard, Approximate approximate, bool negative = false) {
+// holds, the boundary left inside the interval is compared with the exact value when the function
+// has a way to (pow with a rational exponent of moderate size); otherwise the nearest
+// approximation is rounded as it stands. Those are values within 10^-700 (relative) of a
+// boundary: the functions' near-exact cases (close to 1, close to 0) have paths of their own.
+template <class Approximate, class Compare = NoComparison>
+Decimal correctly_rounded(int guard, Approximate approximate, bool negative = false,
+                          Compare compare = Compare()) {
   const Context& c = context();
   const int p = c.digits;
   Unrounded low, high;
@@ -206,6 +245,8 @@ Decimal correctly_rounded(int guard, Approximate approximate, bool negative = fa
       return out;
     }
     if (q == kMaxZivDigits) {
+      Decimal out;
+      if (round_by_boundary(high, p, c.rounding, compare, &out)) return out;
       // Undecided with every guard digit a working value holds: the approximation itself, the
       // centre of the interval, is rounded.
       Unrounded centre;
@@ -213,7 +254,6 @@ Decimal correctly_rounded(int guard, Approximate approximate, bool negative = fa
       centre.n = a.v.n;
       centre.exponent = a.v.exponent;
       centre.negative = a.v.negative;
-      Decimal out;
       detail::deliver(&centre, p, c.rounding, Signal::inexact | Signal::rounded, &out);
       return out;
     }
@@ -1031,6 +1071,55 @@ bool integer_root(const Working& c, std::uint64_t b, Working* t) {
   return true;
 }
 
+// The longest power the exact comparison forms: a boundary of 401 digits to the power 100, or a
+// 400-digit argument to the power 100. The schoolbook products then take some ten milliseconds,
+// spent only on values within 10^-700 of a boundary.
+constexpr std::size_t kExactPowerDigits = 41000;
+
+// The sign of |x|^y - t for a boundary t > 0, exactly, when y = a / b in lowest terms with b a
+// divisor of 10^18 and both x^|a| and t^b within kExactPowerDigits; kUndecided otherwise. t^b
+// against x^a is the comparison of |x|^y with t, b > 0; for a negative y, x^a < t^b is
+// 1 < t^b x^|a|.
+int compare_power(const Working& cx, const Working& yc, bool y_negative, const Unrounded& t) {
+  if (yc.n != 1) return kUndecided;
+  std::uint64_t a = yc.w[0], b = 1;
+  if (yc.exponent >= 0) {
+    if (yc.exponent > 18 || a > kExactPowerDigits / detail::kTenPowers[yc.exponent]) {
+      return kUndecided;
+    }
+    a *= detail::kTenPowers[yc.exponent];
+  } else {
+    if (-yc.exponent > 18) return kUndecided;
+    b = detail::kTenPowers[-yc.exponent];
+    std::uint64_t g = a, r = b;
+    while (r != 0) {
+      const std::uint64_t m = g % r;
+      g = r;
+      r = m;
+    }
+    a /= g;
+    b /= g;
+  }
+  Unrounded plain_t = t;
+  const int zeros = detail::trailing_zero_digits(plain_t.w, plain_t.n);
+  if (zeros > 0) {
+    detail::cut_digits(plain_t.w, plain_t.n, zeros, plain_t.w, &plain_t.n);
+    plain_t.exponent += zeros;
+  }
+  detail::Natural xa, tb;
+  if (!detail::natural_power(detail::natural_of(cx.w, cx.n), a, kExactPowerDigits, &xa) ||
+      !detail::natural_power(detail::natural_of(plain_t.w, plain_t.n), b, kExactPowerDigits, &tb)) {
+    return kUndecided;
+  }
+  // Exponents: below 10^10 times below 41000 each, far inside 64 bits.
+  const std::int64_t ex = cx.exponent * static_cast<std::int64_t>(a);
+  const std::int64_t et = plain_t.exponent * static_cast<std::int64_t>(b);
+  if (!y_negative) return detail::natural_compare_scaled(xa, ex, tb, et);
+  detail::Natural one_natural;
+  one_natural.w.assign(1, 1);
+  return -detail::natural_compare_scaled(detail::natural_product(tb, xa), ex + et, one_natural, 0);
+}
+
 // x^y = e^(y ln |x|) for x != 0, 1 and a result that is no rounding boundary, with the sign.
 Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
   const Working yw = working_of(y);
@@ -1066,7 +1155,10 @@ Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
         }
         return exp_approximation(w, dw, q);
       },
-      negative);
+      negative,
+      [&](const Unrounded& t) {
+        return compare_power(plain_coefficient(ax), plain_coefficient(y), y.is_negative(), t);
+      });
   return r;
 }
 
@@ -1074,14 +1166,41 @@ Decimal general_power(const Decimal& ax, const Decimal& y, bool negative) {
 
 namespace {
 
-// (1 + t)^y = 1 + y t + d with d = y (y - 1) t^2 / 2 (1 + ...) for |t| and |y t| below 0.01: d has
-// the sign of y (y - 1) (it is negative for 0 < y < 1) and |d| < (|y| + 1)^2 t^2. When that lies
-// below every digit that matters, 1 + y t is exact and d only decides the direction (see
-// deliver_with_tail). Returns false, nothing done, otherwise.
+// k y as an integer when it is one and below 10^12 in magnitude (k = 0 included).
+bool integer_product(std::int64_t k, const Decimal& y, std::int64_t* out) {
+  *out = 0;
+  if (k == 0) return true;
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(k < 0 ? -k : k);
+  // Exact: 400 digits of y and ten of k fit a working value.
+  const Working ky =
+      normalized(detail::multiply_by_small(plain_coefficient(y), magnitude, kMaxWorkingDigits));
+  if (ky.exponent < 0 || detail::lead_of(ky) >= 12) return false;
+  std::uint64_t w[2] = {0, 0};
+  const int n = detail::shift_up(ky.w, ky.n, static_cast<int>(ky.exponent), w);
+  const auto v = static_cast<std::int64_t>(w[0] + (n > 1 ? w[1] * kDecimalWordBase : 0));
+  *out = (k < 0) != y.is_negative() ? -v : v;
+  return true;
+}
+
+// x^y for x = m 10^k with m close to 1 and k y an integer: (m 10^k)^y = m^y 10^(k y), and
+// (1 + t)^y = 1 + y t + d with d = y (y - 1) t^2 / 2 (1 + ...) for t = m - 1, when |t| and |y t|
+// are below 0.01: d has the sign of y (y - 1) (it is negative for 0 < y < 1) and
+// |d| < (|y| + 1)^2 t^2. When that lies below every digit that matters, 1 + y t is exact and d
+// only decides the direction (see deliver_with_tail); the power of ten only moves it. Returns
+// false, nothing done, otherwise.
 bool power_near_one(const Decimal& ax, const Decimal& y, bool negative, Decimal* out) {
-  if (ax.leading_exponent() != 0 && ax.leading_exponent() != -1) return false;
-  const Working t =
-      normalized(detail::add(working_of(ax), detail::negated(one()), kMaxWorkingDigits));
+  // m = x 10^-k within a hundredth of 1: k is x's leading exponent, or one more just below a
+  // power of ten.
+  std::int64_t k = ax.leading_exponent();
+  Working m = working_of(ax);
+  if (detail::digits_of(m) >= 2 &&
+      detail::digit_window(m.w, m.n, detail::digits_of(m) - 2, 2) == 99) {
+    ++k;
+  }
+  m.exponent -= k;
+  std::int64_t shift = 0;
+  if (!integer_product(k, y, &shift)) return false;
+  const Working t = normalized(detail::add(m, detail::negated(one()), kMaxWorkingDigits));
   const Working yw = normalized(working_of(y));
   if (t.n == 0 || detail::lead_of(t) >= -2 ||
       detail::digits_of(t) + detail::digits_of(yw) > kMaxWorkingDigits) {
@@ -1092,8 +1211,9 @@ bool power_near_one(const Decimal& ax, const Decimal& y, bool negative, Decimal*
   Unrounded a;
   if (!one_plus(yt, &a)) return false;
   a.negative = negative;
+  a.exponent += shift;
   const std::int64_t y_bound = std::max<std::int64_t>(detail::lead_of(yw), 0) + 1;
-  const std::int64_t tail_lead = 2 * y_bound + 2 * (detail::lead_of(t) + 1);
+  const std::int64_t tail_lead = 2 * y_bound + 2 * (detail::lead_of(t) + 1) + shift;
   const bool toward_zero = !y.is_negative() && y < 1;
   return deliver_with_tail(&a, tail_lead, out, toward_zero);
 }

@@ -1242,6 +1242,42 @@ TEST(Functions, PropertyValuesNextToOneAtHighPrecision) {
   }
 }
 
+TEST(Functions, PowersThatComeWithin10ToTheMinus700OfABoundary) {
+  // Arguments a tiny relative step d = c 10^-j (j of 330 to 399) from an exact power: x =
+  // r (1 + d) with r^y a short decimal. Then x^y = r^y (1 + y d + O(d^2)): r^y (1 + y d) has a
+  // few digits more than j, so at p = j .. j + 2 digits it is a midpoint or a value of the
+  // grid, and only the term in d^2, some 10^-(2j) relative, tells the side: beyond the digits
+  // any working value holds for j above 360.
+  Gen g(2718);
+  int failures = 0;
+  struct Shape {
+    const char* r;  // x = r + c r 10^-j
+    int c;
+    const char* y;
+    std::int64_t power_of_ten;  // x times 10^this (a multiple of y's denominator)
+  };
+  const Shape kShapes[] = {
+      {"1", 5, "0.1", -40},     {"1", -5, "0.1", 990},      {"1", 5, "-0.1", 70},
+      {"1", -5, "0.001", 3000}, {"1", 25, "-0.001", -1000}, {"1", 5, "0.003", 0},
+      {"32", 25, "0.2", 0},     {"16", -4, "-0.75", 0},     {"16", -4, "0.25", 20},
+      {"3", 5, "2", 0},         {"3", 5, "3", 7},           {"7", -5, "-2", 0},
+      {"1", 5, "12345", -4},
+  };
+  for (const Shape& shape : kShapes) {
+    for (int i = 0; i < 2; ++i) {
+      const Dec r = ParseExact(shape.r);
+      const int j = g.Int(330, 399 - static_cast<int>(Length(r)));
+      // x = r 10^k (1 + c 10^-j), within 400 digits.
+      const mpz_class scale = oracle::Pow10(j);
+      const Dec x{r.m * scale + r.m * shape.c, r.e - j + shape.power_of_ten};
+      const Dec y = ParseExact(shape.y);
+      for (int p = j; p <= std::min(j + 2, 400); ++p) {
+        if (!CheckEveryMode(Fn::kPow, x, y, p, {kDefaultTraps}, &failures)) return;
+      }
+    }
+  }
+}
+
 // ---- Powers of built-in integers ---------------------------------------------------------------
 
 TEST(Functions, PowerOfBuiltInIntegersIsThePowerOfTheirValue) {
