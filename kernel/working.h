@@ -151,16 +151,27 @@ inline Working divide_by_small(const Working& a, std::uint64_t m, int digits) {
   std::uint64_t moved[kMaxFactorWords + 4];
   int n = shift_up(a.w, a.n, up, moved);
   if (m < (std::uint64_t{1} << 32)) {
-    // Each word in two halves below 10^8: r 10^8 + half < 2^32 10^8 < 2^64, so that 64-bit
-    // divisions do (the two-word division is a library call on many machines).
+    // Each word in two halves below 10^8: r 10^8 + half < 2^32 10^8 < 2^64, so that one-word
+    // divisions do (the two-word division is a library call on many machines). Each is a
+    // multiplication by v = floor((2^64 - 1) / m): for x < 2^64, x / m - x v / 2^64 =
+    // x (2^64 - m v) / (m 2^64) lies in [0, 1) as 2^64 - m v <= m, so the high word of x v is
+    // floor(x / m) or one less, and the remainder tells which.
     constexpr std::uint64_t kHalf = 100000000;
+    const std::uint64_t v = ~std::uint64_t{0} / m;
+    const auto divide = [m, v](std::uint64_t x, std::uint64_t* rest) {
+      std::uint64_t q = multiply_high(x, v);
+      std::uint64_t r = x - q * m;
+      if (r >= m) {
+        ++q;
+        r -= m;
+      }
+      *rest = r;
+      return q;
+    };
     std::uint64_t r = 0;
     for (int i = n - 1; i >= 0; --i) {
-      const std::uint64_t hi = r * kHalf + moved[i] / kHalf;
-      const std::uint64_t qh = hi / m;
-      const std::uint64_t lo = (hi - qh * m) * kHalf + moved[i] % kHalf;
-      const std::uint64_t ql = lo / m;
-      r = lo - ql * m;
+      const std::uint64_t qh = divide(r * kHalf + moved[i] / kHalf, &r);
+      const std::uint64_t ql = divide(r * kHalf + moved[i] % kHalf, &r);
       moved[i] = qh * kHalf + ql;
     }
     n = words_in_use(moved, n);
