@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -829,12 +830,22 @@ Decimal sqrt(const Decimal& x) {
   // exact check of S below reads it in full).
   Working mq;
   detail::set_cut(n.w, n.n, -2 * h, false, 20, &mq);
-  Working y = from_double(1.0 / std::sqrt(to_double(mq)));
+  // The start from the widest floating type: its digits10 digits of 1 / sqrt(M) (M in [1, 100),
+  // y in (0.1, 1], so that y 10^18 fits a signed word), and the steps from there, each doubling
+  // the digits but two. Any shortfall only costs the exact check below a few more steps.
+  constexpr int kStartDigits = std::min(std::numeric_limits<long double>::digits10, 18);
+  long double ml = static_cast<long double>(mq.w[0]);
+  if (mq.n > 1)
+    ml += static_cast<long double>(mq.w[1]) * static_cast<long double>(kDecimalWordBase);
+  ml *= std::pow(10.0L, static_cast<long double>(mq.exponent));
+  Working y =
+      detail::working_integer(static_cast<std::uint64_t>(std::llround(1e18L / std::sqrt(ml))));
+  y.exponent = -18;
   int steps[64];
   int count = 0;
   for (int s = half_digits; count < 64; s = s / 2 + 3) {
     steps[count++] = s;
-    if (s < 24) break;
+    if (s <= 2 * kStartDigits - 2) break;
   }
   for (int i = count - 1; i >= 0; --i) {
     const int s = steps[i];
