@@ -24,6 +24,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "kernel/coefficients.h"
 #include "kernel/natural.h"
@@ -830,16 +831,19 @@ Decimal sqrt(const Decimal& x) {
   // exact check of S below reads it in full).
   Working mq;
   detail::set_cut(n.w, n.n, -2 * h, false, 20, &mq);
-  // The start from the widest floating type: its digits10 digits of 1 / sqrt(M) (M in [1, 100),
-  // y in (0.1, 1], so that y 10^18 fits a signed word), and the steps from there, each doubling
-  // the digits but two. Any shortfall only costs the exact check below a few more steps.
-  constexpr int kStartDigits = std::min(std::numeric_limits<long double>::digits10, 18);
-  long double ml = static_cast<long double>(mq.w[0]);
-  if (mq.n > 1)
-    ml += static_cast<long double>(mq.w[1]) * static_cast<long double>(kDecimalWordBase);
-  ml *= std::pow(10.0L, static_cast<long double>(mq.exponent));
-  Working y =
-      detail::working_integer(static_cast<std::uint64_t>(std::llround(1e18L / std::sqrt(ml))));
+  // The start from the x87's extended type where there is one (elsewhere long double is either
+  // a double or a quadruple computed in software, and a double does): its digits10 digits of
+  // 1 / sqrt(M) (M in [1, 100), y in (0.1, 1], so that y 10^18 fits a signed word), and the steps
+  // from there, each doubling the digits but two. Any shortfall only costs the exact check below
+  // a few more steps.
+  using Start =
+      std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
+  constexpr int kStartDigits = std::numeric_limits<Start>::digits10;
+  Start ms = static_cast<Start>(mq.w[0]);
+  if (mq.n > 1) ms += static_cast<Start>(mq.w[1]) * static_cast<Start>(kDecimalWordBase);
+  ms *= std::pow(Start{10}, static_cast<Start>(mq.exponent));
+  Working y = detail::working_integer(
+      static_cast<std::uint64_t>(std::llround(Start{1e18} / std::sqrt(ms))));
   y.exponent = -18;
   int steps[64];
   int count = 0;
