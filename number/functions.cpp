@@ -805,45 +805,46 @@ Decimal log10(const Decimal& x) {
   });
 }
 
-Decimal sqrt(const Decimal& x) {
-  if (x.is_negative()) throw std::domain_error("cjd::sqrt: the argument is negative");
-  if (x.is_zero()) return Decimal();
-  const Context& c = context();
-  const int p = c.digits;
-  // N = C 10^m with m making x's exponent minus m even and N of at least 2p + 2 digits, so that
-  // its integer square root S has p + 1 digits or more: sqrt(x) = sqrt(N) 10^((e - m) / 2), and
-  // S with whether S^2 < N rounds like a quotient with its remainder.
-  const Working cx = working_of(x);
-  int m = std::max(0, 2 * p + 2 - detail::digits_of(cx));
-  if (((cx.exponent - m) % 2 + 2) % 2 != 0) ++m;
-  Unrounded n;
-  n.n = detail::shift_up(cx.w, cx.n, m, n.w);
-  const int nd = detail::coefficient_digits(n.w, n.n);
-  // An approximation of sqrt(N) within a thousandth: N = M 10^(2h) with M in [1, 100), and
-  // 1 / sqrt(M) by Newton's iteration y <- y + y (1 - M y^2) / 2 (no division), from the double,
-  // the digits doubling to half those of S and a few more; then r = M y to those digits and one
-  // more step on r itself (Karp and Markstein), r + y (M - r^2) / 2, whose products need only the
-  // half digits too: it doubles them once more, to those of S and eight more.
+namespace {
+
+// ---- The square root's approximations
+// ----------------------------------------------------------------------------------
+
+// The floating type of the square root's start: the x87's extended type where there is one
+// (elsewhere long double is either a double or a quadruple computed in software, and a double
+// does).
+using RootStart =
+    std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
+
+// 1 / sqrt(m) for m in [1, 100) to the start's digits10 digits, times 10^18: y in (0.1, 1], so
+// that y 10^18 fits a signed word.
+std::uint64_t reciprocal_root_start(RootStart m) {
+  return static_cast<std::uint64_t>(std::llround(RootStart{1e18} / std::sqrt(m)));
+}
+
+// An approximation of sqrt(N) within a thousandth (N = n, nd digits), floor(root) into *s:
+// N = M 10^(2h) with M in [1, 100), and 1 / sqrt(M) by Newton's iteration
+// y <- y + y (1 - M y^2) / 2 (no division), from the floating start, the digits doubling to half
+// those of S and a few more; then r = M y to those digits and one more step on r itself (Karp and
+// Markstein), r + y (M - r^2) / 2, whose products need only the half digits too: it doubles them
+// once more, to those of S and eight more. Working values throughout, with the error bounds of
+// their operations.
+void root_by_working_values(const Unrounded& n, int nd, Unrounded* s) {
   const int h = (nd - 1) / 2;
   const int sd = h + 1;  // digits of S
   const int half_digits = sd / 2 + 8;
   // M cut to the digits each step needs (N itself is longer than a working value holds; only the
   // exact check of S below reads it in full).
-  Working mq;
+  Working mq{};
   detail::set_cut(n.w, n.n, -2 * h, false, 20, &mq);
-  // The start from the x87's extended type where there is one (elsewhere long double is either
-  // a double or a quadruple computed in software, and a double does): its digits10 digits of
-  // 1 / sqrt(M) (M in [1, 100), y in (0.1, 1], so that y 10^18 fits a signed word), and the steps
-  // from there, each doubling the digits but two. Any shortfall only costs the exact check below
-  // a few more steps.
-  using Start =
-      std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
-  constexpr int kStartDigits = std::numeric_limits<Start>::digits10;
-  Start ms = static_cast<Start>(mq.w[0]);
-  if (mq.n > 1) ms += static_cast<Start>(mq.w[1]) * static_cast<Start>(kDecimalWordBase);
-  ms *= std::pow(Start{10}, static_cast<Start>(mq.exponent));
-  Working y = detail::working_integer(
-      static_cast<std::uint64_t>(std::llround(Start{1e18} / std::sqrt(ms))));
+  // The start, and the steps from there, each doubling the digits but two. Any shortfall only
+  // costs the exact check a few more steps.
+  constexpr int kStartDigits = std::numeric_limits<RootStart>::digits10;
+  RootStart ms = static_cast<RootStart>(mq.w[0]);
+  if (mq.n > 1) ms += static_cast<RootStart>(mq.w[1]) * static_cast<RootStart>(kDecimalWordBase);
+  // M = c 10^e with c of at most 20 digits and M in [1, 100): -19 <= e <= 0.
+  ms /= static_cast<RootStart>(detail::kTenPowers[-mq.exponent]);
+  Working y = detail::working_integer(reciprocal_root_start(ms));
   y.exponent = -18;
   int steps[64];
   int count = 0;
@@ -869,19 +870,172 @@ Decimal sqrt(const Decimal& x) {
   fix.exponent -= 1;
   Working root = detail::add(r0, fix, sd + 8);
   root.exponent += h;
-  // S0 = floor(root), then S exactly: S^2 <= N < (S + 1)^2, from N - S0^2 against 2 S0 + 1 (one
-  // square; S0 is S - 1, S or S + 1 when the approximation is within a unit, and the square
-  // roots are stepped one at a time otherwise).
-  Unrounded s;
   if (root.exponent >= 0) {
-    s.n = detail::shift_up(root.w, root.n, static_cast<int>(root.exponent), s.w);
+    s->n = detail::shift_up(root.w, root.n, static_cast<int>(root.exponent), s->w);
   } else {
-    detail::cut_digits(root.w, root.n, static_cast<int>(-root.exponent), s.w, &s.n);
+    detail::cut_digits(root.w, root.n, static_cast<int>(-root.exponent), s->w, &s->n);
   }
+}
+
+// The same approximation on fixed-point decimal words, whose cuts drop whole words: a value v is
+// V / B^f for a coefficient V and f fraction words, B = 10^16. N = M B^(2k) with M's integer part
+// N's top one or two words, so that every fixed-point M is a run of N's words; M lies in
+// [1, B^2), y = 1 / sqrt(M) in (1 / B, 1], and y keeps one fraction word more for the digits its
+// leading zeros take. No error bound is carried: floor(root) is checked exactly afterwards, and a
+// value that goes astray (a difference of the wrong sign) gives up, for the working values' path.
+constexpr int kFixedWords = 2 * detail::kMaxFactorWords + 2;
+
+// V with `from` fraction words as a value with `to`, cut toward zero. out may be v.
+int rescaled(const std::uint64_t* v, int n, int from, int to, std::uint64_t* out) {
+  if (to >= from) return detail::shift_up(v, n, (to - from) * kDecimalWordDigits, out);
+  const int drop = from - to;
+  if (n <= drop) return 0;
+  std::copy(v + drop, v + n, out);
+  return n - drop;
+}
+
+// a b for a and b with fa and fb fraction words, kept with `to` fraction words.
+int fixed_product(const std::uint64_t* a, int na, int fa, const std::uint64_t* b, int nb, int fb,
+                  int to, std::uint64_t* out) {
+  if (na == 0 || nb == 0) return 0;
+  std::uint64_t full[kFixedWords];
+  const int np = detail::multiply_coefficients(a, na, b, nb, full);
+  return rescaled(full, np, fa + fb, to, out);
+}
+
+// M with f fraction words: N's words from 2k - f up, zero words below N's end.
+int m_fixed(const Unrounded& n, int k, int f, std::uint64_t* out) {
+  const int low = 2 * k - f;
+  if (low >= 0) {
+    std::copy(n.w + low, n.w + n.n, out);
+    return n.n - low;
+  }
+  return detail::shift_up(n.w, n.n, -low * kDecimalWordDigits, out);
+}
+
+// a + b, or a - b when `subtract`; false when a - b would be negative.
+bool fixed_sum(const std::uint64_t* a, int na, const std::uint64_t* b, int nb, bool subtract,
+               std::uint64_t* out, int* count) {
+  if (!subtract) {
+    *count = detail::add_coefficients(a, na, b, nb, out);
+    return true;
+  }
+  if (detail::compare_coefficients(a, na, b, nb) < 0) return false;
+  *count = detail::subtract_coefficients(a, na, b, nb, out);
+  return true;
+}
+
+// |a - b| with whether a < b.
+int fixed_distance(const std::uint64_t* a, int na, const std::uint64_t* b, int nb,
+                   std::uint64_t* out, bool* below) {
+  *below = detail::compare_coefficients(a, na, b, nb) < 0;
+  return *below ? detail::subtract_coefficients(b, nb, a, na, out)
+                : detail::subtract_coefficients(a, na, b, nb, out);
+}
+
+bool root_by_fixed_words(const Unrounded& n, Unrounded* s) {
+  if (n.n < 2) return false;
+  const int k = (n.n - 1) / 2;
+  const int top = n.n - 2 * k;  // M's integer words: 1 or 2
+  const int f_root = k + 1;     // the root's fraction words: one below S's last digit
+  // The start: M = M' 10^(2z) with M' in [1, 100), y = 10^-z / sqrt(M'), as a value with three
+  // fraction words: q 10^(30 - z) for q = 10^18 / sqrt(M').
+  const int integer_digits = detail::word_digits(n.w[n.n - 1]) + (top - 1) * kDecimalWordDigits;
+  const int z = (integer_digits - 1) / 2;
+  // y with f fraction words holds 16 f - z of its digits, and the last step doubles them: to the
+  // z + 1 digits of the root's integer part and 16 k below it, two more, and half a word to
+  // spare.
+  const int f_half = (16 * k + 3 * z + 50) / 32;
+  RootStart ms = static_cast<RootStart>(n.w[n.n - 1]) +
+                 static_cast<RootStart>(n.w[n.n - 2]) / static_cast<RootStart>(kDecimalWordBase);
+  if (top == 2) {
+    ms = ms * static_cast<RootStart>(kDecimalWordBase) +
+         (n.n > 2 ? static_cast<RootStart>(n.w[n.n - 3]) / static_cast<RootStart>(kDecimalWordBase)
+                  : RootStart{0});
+  }
+  for (int left = 2 * z; left > 0; left -= 16) {
+    ms /= static_cast<RootStart>(detail::kTenPowers[std::min(left, 16)]);
+  }
+  const std::uint64_t q = reciprocal_root_start(ms);
+  const std::uint64_t q_words[2] = {q % kDecimalWordBase, q / kDecimalWordBase};
+  std::uint64_t y[kFixedWords];
+  int ny = detail::shift_up(q_words, detail::words_in_use(q_words, 2), 30 - z, y), fy = 3;
+  // Newton's steps at f_half words and halves of it down to three words, from the shortest.
+  int steps[64];
+  int count = 0;
+  for (int f = f_half; count < 64; f = f / 2 + 1) {
+    steps[count++] = f;
+    if (f <= 3) break;
+  }
+  std::uint64_t a[kFixedWords], b[kFixedWords], c[kFixedWords], one[kFixedWords] = {};
+  for (int i = count - 1; i >= 0; --i) {
+    const int f = steps[i];
+    ny = rescaled(y, ny, fy, f, y);
+    fy = f;
+    // M y^2 as (M y) y: M y is near sqrt(M) >= 1, so that its cut to f words loses nothing
+    // of y's digits, as a cut of y^2 would.
+    const int nm = m_fixed(n, k, f, b);
+    const int nu = fixed_product(b, nm, f, y, ny, f, f, a);
+    const int np = fixed_product(a, nu, f, y, ny, f, f, c);
+    std::fill(one, one + f, std::uint64_t{0});
+    one[f] = 1;
+    bool low = false;
+    const int nt = fixed_distance(one, f + 1, c, np, a, &low);  // |1 - M y^2|
+    low = !low;                                                 // M y^2 below 1: y grows
+    int nc = fixed_product(y, ny, f, a, nt, f, f, c);
+    detail::divide_by_word(c, nc, 2, c, &nc);
+    if (!fixed_sum(y, ny, c, nc, !low, y, &ny)) return false;
+  }
+  // r = M y, and the last step r + y (M - r^2) / 2 with M - r^2 exact.
+  std::uint64_t r[kFixedWords];
+  int nm = m_fixed(n, k, f_half, a);
+  int nr = fixed_product(a, nm, f_half, y, ny, f_half, f_half, r);
+  const int n2 = fixed_product(r, nr, f_half, r, nr, f_half, 2 * f_half, b);  // r^2, exactly
+  nm = m_fixed(n, k, 2 * f_half, a);
+  bool low = false;
+  const int ng = fixed_distance(a, nm, b, n2, c, &low);  // |M - r^2|, low when M < r^2
+  int nf = fixed_product(y, ny, f_half, c, ng, 2 * f_half, f_root, a);
+  detail::divide_by_word(a, nf, 2, a, &nf);
+  nr = rescaled(r, nr, f_half, f_root, r);
+  if (!fixed_sum(r, nr, a, nf, low, r, &nr)) return false;
+  // S0 = floor(root B^k): the root has one fraction word more.
+  s->n = rescaled(r, nr, 1, 0, s->w);
+  return true;
+}
+
+}  // namespace
+
+Decimal sqrt(const Decimal& x) {
+  if (x.is_negative()) throw std::domain_error("cjd::sqrt: the argument is negative");
+  if (x.is_zero()) return Decimal();
+  const Context& c = context();
+  const int p = c.digits;
+  // N = C 10^m with m making x's exponent minus m even and N of at least 2p + 2 digits, so that
+  // its integer square root S has p + 1 digits or more: sqrt(x) = sqrt(N) 10^((e - m) / 2), and
+  // S with whether S^2 < N rounds like a quotient with its remainder.
+  const Working cx = working_of(x);
+  int m = std::max(0, 2 * p + 2 - detail::digits_of(cx));
+  if (((cx.exponent - m) % 2 + 2) % 2 != 0) ++m;
+  Unrounded n;
+  n.n = detail::shift_up(cx.w, cx.n, m, n.w);
+  const int nd = detail::coefficient_digits(n.w, n.n);
+  Unrounded s;
+  bool proven = !root_by_fixed_words(n, &s);
+  if (proven) root_by_working_values(n, nd, &s);
+  // S0, then S exactly: S^2 <= N < (S + 1)^2, from N - S0^2 against 2 S0 + 1 (one square; S0 is
+  // S - 1, S or S + 1 when the approximation is within a unit, and the square roots are stepped
+  // one at a time otherwise). A fixed-point S0 that needs more than a few steps is replaced by
+  // the working values' one, which is within a unit.
+  constexpr int kMostSteps = 4;
+  int steps = 0;
   std::uint64_t square[2 * detail::kMaxFactorWords + 2];
   std::uint64_t twice[detail::kMaxWorkWords + 1], gap_words[2 * detail::kMaxFactorWords + 2];
   const std::uint64_t unit[1] = {1};
-  for (;;) {
+  for (;; ++steps) {
+    if (steps == kMostSteps && !proven) {
+      root_by_working_values(n, nd, &s);
+      proven = true;
+    }
     const int sq = s.n == 0 ? 0 : detail::multiply_coefficients(s.w, s.n, s.w, s.n, square);
     int nt = detail::add_coefficients(s.w, s.n, s.w, s.n, twice);  // 2 S0
     if (detail::compare_coefficients(square, sq, n.w, n.n) > 0) {
