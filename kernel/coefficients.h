@@ -362,6 +362,30 @@ inline int multiply_coefficients(const std::uint64_t* a, int na, const std::uint
   return words_in_use(out, na + nb);
 }
 
+// The high words of a * b: out[from .. na + nb - 1] (the words below `from` zero), without the
+// carry that the columns below `from` would bring. That carry is below
+// (kMaxFactorWords + 1) 10^16 units of word `from`, so the words from `from + 2` up are those of
+// the exact product or a unit below. Both factors non-zero with at most kMaxFactorWords words;
+// out may not overlap them, and has na + nb words. Returns the words in use. (Without 128-bit
+// integers the product is formed in full.)
+inline int multiply_coefficients_from(const std::uint64_t* a, int na, const std::uint64_t* b,
+                                      int nb, int from, std::uint64_t* out) {
+#if defined(CJD_HAVE_INT128)
+  CJD_KERNEL_ASSERT(na >= 1 && nb >= 1 && na <= kMaxFactorWords && nb <= kMaxFactorWords);
+  from = std::max(0, std::min(from, na + nb - 1));
+  std::fill(out, out + from, std::uint64_t{0});
+  if (a == b && na == nb) {
+    decimal_word_square_columns(a, na, from, out);
+  } else {
+    decimal_word_columns(a, na, b, nb, from, out);
+  }
+  return words_in_use(out, na + nb);
+#else
+  static_cast<void>(from);
+  return multiply_coefficients(a, na, b, nb, out);
+#endif
+}
+
 }  // namespace cjd::detail
 
 #endif  // CJD_KERNEL_COEFFICIENTS_H

@@ -894,12 +894,13 @@ int rescaled(const std::uint64_t* v, int n, int from, int to, std::uint64_t* out
   return n - drop;
 }
 
-// a b for a and b with fa and fb fraction words, kept with `to` fraction words.
+// a b for a and b with fa and fb fraction words, kept with `to` fraction words: the columns from
+// two words below the kept ones, so that the kept words are off by a unit at most.
 int fixed_product(const std::uint64_t* a, int na, int fa, const std::uint64_t* b, int nb, int fb,
                   int to, std::uint64_t* out) {
   if (na == 0 || nb == 0) return 0;
   std::uint64_t full[kFixedWords];
-  const int np = detail::multiply_coefficients(a, na, b, nb, full);
+  const int np = detail::multiply_coefficients_from(a, na, b, nb, fa + fb - to - 2, full);
   return rescaled(full, np, fa + fb, to, out);
 }
 
@@ -1036,7 +1037,7 @@ Decimal sqrt(const Decimal& x) {
       root_by_working_values(n, nd, &s);
       proven = true;
     }
-    const int sq = s.n == 0 ? 0 : detail::multiply_coefficients(s.w, s.n, s.w, s.n, square);
+    const int sq = s.n == 0 ? 0 : detail::multiply_coefficients_from(s.w, s.n, s.w, s.n, 0, square);
     int nt = detail::add_coefficients(s.w, s.n, s.w, s.n, twice);  // 2 S0
     if (detail::compare_coefficients(square, sq, n.w, n.n) > 0) {
       // S0^2 > N: S = S0 - 1 when S0^2 - N <= 2 S0 - 1, exactly when below it.
