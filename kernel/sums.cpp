@@ -152,15 +152,20 @@ inline std::uint32_t mask16(const __m128i (&c)[kSse2GroupVectors]) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 }
 
-// The placer: one operand's vectors on the grid (negated when it says so), the vector at 4g
-// holding its limbs l[4g - offset] .. l[4g - offset + 3], 0 where that index lies outside
-// 0 .. len - 1. A vector wholly inside the operand is one unaligned load; one across an end of
-// the operand is its bottom or top four limbs moved by the lanes that stick out, so that nothing
-// outside l[0] .. l[len-1] is read.
+// The placer: one operand's vectors on the grid (negated when it says so, and once more when
+// `negate_all` is set: the sum's sign taken in as the operand is placed), the vector at 4g holding
+// its limbs l[4g - offset] .. l[4g - offset + 3], 0 where that index lies outside 0 .. len - 1. A
+// vector wholly inside the operand is one unaligned load; one across an end of the operand is its
+// bottom or top four limbs moved by the lanes that stick out, so that nothing outside l[0] ..
+// l[len-1] is read. The ends are met at most twice per operand, and out of line they leave the
+// loop that places the rest in registers.
 class Sse2Placer {
  public:
-  explicit Sse2Placer(const GridOperand& o)
-      : l_(o.l), len_(o.len), offset_(o.offset), flip_(_mm_set1_epi32(o.negate ? -1 : 0)) {}
+  Sse2Placer(const GridOperand& o, bool negate_all)
+      : l_(o.l),
+        len_(o.len),
+        offset_(o.offset),
+        flip_(_mm_set1_epi32(o.negate != negate_all ? -1 : 0)) {}
 
   // The grid's vector at 4g, for any g.
   __m128i at(int g) const {
@@ -172,7 +177,7 @@ class Sse2Placer {
 
  private:
   // l[i] .. l[i+3] for a vector across an end: i < 0 < i + 4 or i < len < i + 4.
-  __m128i across_end(int i) const {
+  __attribute__((noinline)) __m128i across_end(int i) const {
     if (len_ >= kSse2Lanes) {
       if (i < 0) {
         const __m128i bottom = load4(l_);
@@ -198,12 +203,12 @@ class Sse2Placer {
 };
 
 // Steps 2 to 4 of a sum whose sign is known, over the grid's vectors 0 .. vectors - 1 (whole
-// groups) in ascending order, vector_at(k) giving the grid values at 4k (read before the group's
-// vectors are stored): each grid value v becomes u = v (or -v for a negative sum) plus the bias of
-// opposite signs, and u + c, less 10000 where that reaches 10000, with the sum's sign, is stored
-// in place. The bias is 10000 for limb 0 and 9999 above (kernel/sums.h); `sticky` is a value at
-// limb 0 that is not in the grid values given (0 when it is): negation wraps like addition, so it
-// joins limb 0's bias with the sum's sign.
+// groups) in ascending order, vector_at(k) giving the grid values at 4k with the sum's sign taken
+// out (v, or -v for a negative sum; read before the group's vectors are stored): each becomes u,
+// that plus the bias of opposite signs, and u + c, less 10000 where that reaches 10000, with the
+// sum's sign, is stored in place. The bias is 10000 for limb 0 and 9999 above (kernel/sums.h);
+// `sticky` is a value at limb 0 that is not in the grid values given (0 when it is): negation wraps
+// like addition, so it joins limb 0's bias with the sum's sign.
 template <class VectorAt>
 inline void magnitude_and_carries_sse2(int vectors, std::int32_t* t, bool negative,
                                        bool opposite_signs, std::int32_t sticky,
@@ -221,7 +226,7 @@ inline void magnitude_and_carries_sse2(int vectors, std::int32_t* t, bool negati
     // Unrolled over the group's four vectors, so that u, gt and eq stay in registers.
 #pragma GCC unroll 4
     for (int j = 0; j < kSse2GroupVectors; ++j) {
-      u[j] = _mm_add_epi32(with_sign(vector_at(k + j), s), bias);
+      u[j] = _mm_add_epi32(vector_at(k + j), bias);
       bias = bias_above;
       // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
       gt[j] = _mm_cmpgt_epi32(u[j], max_limb);
@@ -256,9 +261,9 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   // The steps run over whole groups: the vectors up to the next group are written too. Carries
   // only go up, so those limbs change nothing below them.
   const int group_vectors = padded_width(width) / kSse2Lanes;
-  const Sse2Placer pa(a), pb(b);
   const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
   bool negative = known_sign == 1;
+  const Sse2Placer pa(a, negative), pb(b, negative);
   if (known_sign >= 0) {
     magnitude_and_carries_sse2(group_vectors, t, negative, opposite_signs, sticky,
                                [pa, pb](int k) { return _mm_add_epi32(pa.at(k), pb.at(k)); });
@@ -269,8 +274,9 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
       store4(t + kSse2Lanes * k, _mm_add_epi32(pa.at(k), pb.at(k)));
     const int top = limbs_in_use_sse2(t, vectors) - 1;
     negative = top >= 0 && t[top] < 0;
+    const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
     magnitude_and_carries_sse2(group_vectors, t, negative, opposite_signs, 0,
-                               [t](int k) { return load4(t + kSse2Lanes * k); });
+                               [t, s](int k) { return with_sign(load4(t + kSse2Lanes * k), s); });
   }
   *used = limbs_in_use_sse2(t, vectors);
   return negative;
@@ -307,15 +313,19 @@ CJD_AVX2 inline __m256i lane_numbers8() {
   return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// The placer: one operand's vectors on the grid (negated when it says so), the vector at 8g
-// holding l[8g - offset] .. l[8g - offset + 7], 0 where that index lies outside 0 .. len - 1. A
-// vector wholly inside the operand is one unaligned load; one across an end is the operand's
-// bottom or top eight limbs, its lanes moved into place by one permutation and those outside the
-// operand cleared, so that nothing outside l[0] .. l[len-1] is read.
+// The placer: one operand's vectors on the grid (negated when it says so, and once more when
+// `negate_all` is set), the vector at 8g holding l[8g - offset] .. l[8g - offset + 7], 0 where that
+// index lies outside 0 .. len - 1. A vector wholly inside the operand is one unaligned load; one
+// across an end is the operand's bottom or top eight limbs, its lanes moved into place by one
+// permutation and those outside the operand cleared, so that nothing outside l[0] .. l[len-1] is
+// read (out of line, as the SSE2 placer's).
 class Avx2Placer {
  public:
-  CJD_AVX2 explicit Avx2Placer(const GridOperand& o)
-      : l_(o.l), len_(o.len), offset_(o.offset), flip_(_mm256_set1_epi32(o.negate ? -1 : 0)) {}
+  CJD_AVX2 Avx2Placer(const GridOperand& o, bool negate_all)
+      : l_(o.l),
+        len_(o.len),
+        offset_(o.offset),
+        flip_(_mm256_set1_epi32(o.negate != negate_all ? -1 : 0)) {}
 
   // The grid's vector at 8g, for any g.
   CJD_AVX2 __m256i at(int g) const {
@@ -327,7 +337,7 @@ class Avx2Placer {
 
  private:
   // l[i] .. l[i+7] for a vector across an end: i < 0 < i + 8 or i < len < i + 8.
-  CJD_AVX2 __m256i across_end(int i) const {
+  CJD_AVX2 __attribute__((noinline)) __m256i across_end(int i) const {
     if (len_ >= kAvx2Lanes) {
       // Lane j takes l[i + j] from the eight limbs at `from`, which hold every limb the vector
       // needs (l[0] .. l[i+7] below, l[i] .. l[len-1] above).
@@ -350,7 +360,8 @@ class Avx2Placer {
   __m256i flip_;
 };
 
-// Steps 2 to 4 as magnitude_and_carries_sse2 does them, on the grid's vectors of eight limbs.
+// Steps 2 to 4 as magnitude_and_carries_sse2 does them, on the grid's vectors of eight limbs
+// (vector_at gives them with the sum's sign taken out).
 template <class VectorAt>
 CJD_AVX2 inline void magnitude_and_carries_avx2(int vectors, std::int32_t* t, bool negative,
                                                 bool opposite_signs, std::int32_t sticky,
@@ -367,8 +378,8 @@ CJD_AVX2 inline void magnitude_and_carries_avx2(int vectors, std::int32_t* t, bo
       with_sign8(_mm256_setr_epi32(sticky, 0, 0, 0, 0, 0, 0, 0), s));
   GroupCarries carries;
   for (int k = 0; k < vectors; k += kAvx2GroupVectors) {
-    const __m256i u0 = _mm256_add_epi32(with_sign8(vector_at(k), s), bias);
-    const __m256i u1 = _mm256_add_epi32(with_sign8(vector_at(k + 1), s), bias_above);
+    const __m256i u0 = _mm256_add_epi32(vector_at(k), bias);
+    const __m256i u1 = _mm256_add_epi32(vector_at(k + 1), bias_above);
     bias = bias_above;
     // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
     const std::uint32_t g = lane_bits8(_mm256_cmpgt_epi32(u0, max_limb)) |
@@ -402,9 +413,9 @@ CJD_AVX2 inline int limbs_in_use_avx2(const std::int32_t* t, int vectors) {
 CJD_AVX2 bool sum_avx2(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
                        bool opposite_signs, int width, std::int32_t* t, int* used) {
   const int group_vectors = padded_width(width) / kAvx2Lanes;
-  const Avx2Placer pa(a), pb(b);
   const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
   bool negative = known_sign == 1;
+  const Avx2Placer pa(a, negative), pb(b, negative);
   if (known_sign >= 0) {
     magnitude_and_carries_avx2(group_vectors, t, negative, opposite_signs, sticky,
                                [&pa, &pb](int k)
@@ -417,8 +428,10 @@ CJD_AVX2 bool sum_avx2(const GridOperand& a, const GridOperand& b, std::int32_t 
       store8(t + kAvx2Lanes * k, _mm256_add_epi32(pa.at(k), pb.at(k)));
     const int top = limbs_in_use_avx2(t, group_vectors) - 1;
     negative = top >= 0 && t[top] < 0;
+    const __m256i s = _mm256_set1_epi32(negative ? -1 : 0);
     magnitude_and_carries_avx2(group_vectors, t, negative, opposite_signs, 0,
-                               [t](int k) CJD_AVX2 { return load8(t + kAvx2Lanes * k); });
+                               [t, s](int k)
+                                   CJD_AVX2 { return with_sign8(load8(t + kAvx2Lanes * k), s); });
   }
   *used = limbs_in_use_avx2(t, group_vectors);
   return negative;
@@ -448,13 +461,14 @@ CJD_AVX512 inline __m512i chunk16(const GridOperand& o, int k) {
 // The placer: the operand's (signed) vectors on the grid, the grid's vector at 16g taking lanes
 // R .. 15 of chunk k and 0 .. R-1 of chunk k + 1, 16k + R = 16g - offset: one two-source
 // permutation with the indices R .. R + 15, and every chunk read once, with a mask.
+// The operand is negated when it says so, and once more when `negate_all` is set.
 struct Avx512Placer {
   const GridOperand& o;
   __m512i flip, index, low;
   int k0;
-  CJD_AVX512 explicit Avx512Placer(const GridOperand& operand) : o(operand) {
+  CJD_AVX512 Avx512Placer(const GridOperand& operand, bool negate_all) : o(operand) {
     k0 = -((o.offset + kSumGroupLimbs - 1) / kSumGroupLimbs);
-    flip = _mm512_set1_epi32(o.negate ? -1 : 0);
+    flip = _mm512_set1_epi32(o.negate != negate_all ? -1 : 0);
     index =
         _mm512_add_epi32(_mm512_set1_epi32(-o.offset - kSumGroupLimbs * k0),
                          _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -483,9 +497,10 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
   const __m512i sticky0 = _mm512_maskz_set1_epi32(1, sticky);
   // Both operands placed in registers and each grid vector stored once: a load that spans an
   // earlier masked or narrower store waits for it.
-  Avx512Placer pa(a), pb(b);
   const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
   bool negative = known_sign == 1;
+  // With the sign known the placers take it in, and step 2 has only the bias to add.
+  Avx512Placer pa(a, negative), pb(b, negative);
   if (known_sign < 0) {
     // Step 1 from the grid: placed first, its top non-zero limb found on the way.
     int top = -1;
@@ -505,7 +520,12 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
     negative = top >= 0 && t[top] < 0;
   }
   const __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
-  // Steps 2 to 4 on each group, fed by the placer or by the stored grid.
+  // The sticky limb, when the grid does not hold it, joins limb 0's bias with the sum's sign.
+  const __m512i limb0 =
+      known_sign >= 0 ? _mm512_add_epi32(bias0, _mm512_sub_epi32(_mm512_xor_si512(sticky0, s), s))
+                      : bias0;
+  // Steps 2 to 4 on each group, fed by the placer or by the stored grid (whose sign is taken out
+  // here).
   GroupCarries carries;
   int top_vector = -1;
   unsigned top_mask = 0;
@@ -514,12 +534,11 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
     if (known_sign >= 0) {
       const int at = i / kSumGroupLimbs;
       v = _mm512_add_epi32(pa.next(at), pb.next(at));
-      if (i == 0) v = _mm512_add_epi32(v, sticky0);
     } else {
       v = _mm512_loadu_si512(t + i);
+      v = _mm512_sub_epi32(_mm512_xor_si512(v, s), s);
     }
-    const __m512i u =
-        _mm512_add_epi32(_mm512_sub_epi32(_mm512_xor_si512(v, s), s), i == 0 ? bias0 : bias);
+    const __m512i u = _mm512_add_epi32(v, i == 0 ? limb0 : bias);
     const auto carry =
         static_cast<__mmask16>(carries.next(_cvtmask16_u32(_mm512_cmpgt_epi32_mask(u, max_limb)),
                                             _cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))));
