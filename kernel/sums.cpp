@@ -175,6 +175,21 @@ class Sse2Placer {
     return with_sign(across_end(i), flip_);
   }
 
+  // The grid's vectors at 4k .. 4k + 12, one group, added to v: a group wholly inside the operand
+  // (most of a long one) or wholly outside it is told by one test, not one per vector.
+  void add_group(int k, __m128i (&v)[kSse2GroupVectors]) const {
+    const int i = kSse2Lanes * k - offset_;
+    if (i >= 0 && i + kSumGroupLimbs <= len_) {
+#pragma GCC unroll 4
+      for (int j = 0; j < kSse2GroupVectors; ++j)
+        v[j] = _mm_add_epi32(v[j], with_sign(load4(l_ + i + kSse2Lanes * j), flip_));
+      return;
+    }
+    if (i + kSumGroupLimbs <= 0 || i >= len_) return;
+#pragma GCC unroll 4
+    for (int j = 0; j < kSse2GroupVectors; ++j) v[j] = _mm_add_epi32(v[j], at(k + j));
+  }
+
  private:
   // l[i] .. l[i+3] for a vector across an end: i < 0 < i + 4 or i < len < i + 4.
   __attribute__((noinline)) __m128i across_end(int i) const {
@@ -203,16 +218,16 @@ class Sse2Placer {
 };
 
 // Steps 2 to 4 of a sum whose sign is known, over the grid's vectors 0 .. vectors - 1 (whole
-// groups) in ascending order, vector_at(k) giving the grid values at 4k with the sum's sign taken
-// out (v, or -v for a negative sum; read before the group's vectors are stored): each becomes u,
+// groups) in ascending order, group_at(k, v) giving the grid values of the group at 4k in v with
+// the sum's sign taken out (v, or -v for a negative sum; read before the group's vectors are
+// stored): each becomes u,
 // that plus the bias of opposite signs, and u + c, less 10000 where that reaches 10000, with the
 // sum's sign, is stored in place. The bias is 10000 for limb 0 and 9999 above (kernel/sums.h);
 // `sticky` is a value at limb 0 that is not in the grid values given (0 when it is): negation wraps
 // like addition, so it joins limb 0's bias with the sum's sign.
-template <class VectorAt>
+template <class GroupAt>
 inline void magnitude_and_carries_sse2(int vectors, std::int32_t* t, bool negative,
-                                       bool opposite_signs, std::int32_t sticky,
-                                       VectorAt vector_at) {
+                                       bool opposite_signs, std::int32_t sticky, GroupAt group_at) {
   const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
   const __m128i max_limb = _mm_set1_epi32(kMaxLimbMagnitude);
   const __m128i base = _mm_set1_epi32(kBase);
@@ -223,10 +238,11 @@ inline void magnitude_and_carries_sse2(int vectors, std::int32_t* t, bool negati
   GroupCarries carries;
   for (int k = 0; k < vectors; k += kSse2GroupVectors) {
     __m128i u[kSse2GroupVectors], gt[kSse2GroupVectors], eq[kSse2GroupVectors];
+    group_at(k, u);
     // Unrolled over the group's four vectors, so that u, gt and eq stay in registers.
 #pragma GCC unroll 4
     for (int j = 0; j < kSse2GroupVectors; ++j) {
-      u[j] = _mm_add_epi32(vector_at(k + j), bias);
+      u[j] = _mm_add_epi32(u[j], bias);
       bias = bias_above;
       // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
       gt[j] = _mm_cmpgt_epi32(u[j], max_limb);
@@ -266,7 +282,11 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
   const Sse2Placer pa(a, negative), pb(b, negative);
   if (known_sign >= 0) {
     magnitude_and_carries_sse2(group_vectors, t, negative, opposite_signs, sticky,
-                               [pa, pb](int k) { return _mm_add_epi32(pa.at(k), pb.at(k)); });
+                               [&pa, &pb](int k, __m128i(&v)[kSse2GroupVectors]) {
+                                 for (__m128i& x : v) x = _mm_setzero_si128();
+                                 pa.add_group(k, v);
+                                 pb.add_group(k, v);
+                               });
   } else {
     // The grid decides the sign (step 1, from its top non-zero limb): placed and stored first.
     store4(t, _mm_add_epi32(_mm_add_epi32(pa.at(0), pb.at(0)), _mm_setr_epi32(sticky, 0, 0, 0)));
@@ -276,7 +296,10 @@ bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, b
     negative = top >= 0 && t[top] < 0;
     const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
     magnitude_and_carries_sse2(group_vectors, t, negative, opposite_signs, 0,
-                               [t, s](int k) { return with_sign(load4(t + kSse2Lanes * k), s); });
+                               [t, s](int k, __m128i(&v)[kSse2GroupVectors]) {
+                                 for (int j = 0; j < kSse2GroupVectors; ++j)
+                                   v[j] = with_sign(load4(t + kSse2Lanes * (k + j)), s);
+                               });
   }
   *used = limbs_in_use_sse2(t, vectors);
   return negative;
