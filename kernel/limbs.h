@@ -241,9 +241,9 @@ inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
 // The same for 32-bit limbs, four at a time with SSE2 (part of every x86-64). Written as a loop of
 // limbs, or of vectors, the copy becomes a block move (rep movs) whose start-up costs more than
 // the sum of a record that calls it: an empty asm on each vector, which emits nothing, keeps the
-// compiler from seeing the copy. Same contract; each vector lies within t[0] .. t[used-1] or
-// out[0] .. out[n-1], and with out = t every vector is read before the one that lands on it is
-// written (drop >= 0).
+// compiler from seeing the copy. Same contract; each vector read lies within t[0] .. t[used-1] and
+// each written within out[0] .. out[n-1], and with out = t every vector is read before the one that
+// lands on it is written (drop >= 0).
 inline int keep_top_limbs(const std::int32_t* t, int used, int n, std::int32_t* out) {
   CJD_KERNEL_ASSERT(used >= 0 && n >= 0 && same_or_apart(t, used, out, n));
   const int drop = used > n ? used - n : 0;
