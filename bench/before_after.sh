@@ -52,15 +52,16 @@ while [ "$i" -le "$runs" ]; do
 done
 
 # Rows of the summaries: "| work | cjd | ... |" under a title line; the section is the title's
-# text up to the first colon. Values are collected per side, section, work and column, one per
-# run, and their medians printed.
+# text up to the first ": ", or the whole title when it has none (the value type's sections,
+# whose titles begin with cjd::). Values are collected per side, section, work and column, one
+# per run, and their medians printed.
 for f in "$work"/before.*.txt "$work"/after.*.txt; do
   side=$(basename "$f" | cut -d. -f1)
   awk -v side="$side" '
     /^## cjd-bench summary/ { on = 1; next }
     /^## goals/ { on = 0 }
     !on { next }
-    /^[A-Z]/ { split($0, t, ":"); section = t[1]; next }
+    /^[A-Za-z]/ { k = index($0, ": "); section = k > 0 ? substr($0, 1, k - 1) : $0; next }
     /^\| work/ { n = split($0, h, "|"); next }
     /^\|---/ { next }
     /^\| / {

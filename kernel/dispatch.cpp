@@ -35,6 +35,8 @@ const char* kernel_path_name(KernelPath path) {
       return "portable";
     case KernelPath::kSse2:
       return "sse2";
+    case KernelPath::kAvx2:
+      return "avx2";
     case KernelPath::kAvx512:
       return "avx512";
   }
@@ -48,6 +50,13 @@ bool kernel_path_available(KernelPath path) {
     case KernelPath::kSse2:
 #if defined(__x86_64__) && defined(__SSE2__)
       return true;
+#else
+      return false;
+#endif
+    case KernelPath::kAvx2:
+#if defined(__x86_64__) && defined(__GNUC__)
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") != 0;
 #else
       return false;
 #endif

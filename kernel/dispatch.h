@@ -2,8 +2,8 @@
 // baseline. The library is compiled for the x86-64 baseline (SSE2); code for wider vectors is
 // compiled per function with a target attribute and runs only where the processor offers it.
 // The path is chosen once, from the processor's instruction sets, or from the environment variable
-// CJD_KERNEL_PATH (portable, sse2, avx512) when it names a path this machine offers; tests and fuzz
-// targets force each path in turn.
+// CJD_KERNEL_PATH (portable, sse2, avx2, avx512) when it names a path this machine offers; tests
+// and fuzz targets force each path in turn.
 #ifndef CJD_KERNEL_DISPATCH_H
 #define CJD_KERNEL_DISPATCH_H
 
@@ -12,9 +12,10 @@ namespace cjd::detail {
 enum class KernelPath {
   kPortable,  // plain C++, any processor
   kSse2,      // four limbs at once: every x86-64
+  kAvx2,      // eight limbs at once: AVX2, for processors without AVX-512
   kAvx512,    // sixteen limbs at once with mask registers: AVX-512 F
 };
-constexpr int kKernelPaths = 3;
+constexpr int kKernelPaths = 4;
 
 // The paths by name, as CJD_KERNEL_PATH spells them.
 const char* kernel_path_name(KernelPath path);

@@ -238,6 +238,34 @@ inline int keep_top_limbs(const Limb* t, int used, int n, std::int32_t* out) {
   return drop;
 }
 
+// The same for 32-bit limbs, four at a time with SSE2 (part of every x86-64). Written as a loop of
+// limbs, or of vectors, the copy becomes a block move (rep movs) whose start-up costs more than
+// the sum of a record that calls it: an empty asm on each vector, which emits nothing, keeps the
+// compiler from seeing the copy. Same contract; each vector read lies within t[0] .. t[used-1] and
+// each written within out[0] .. out[n-1], and with out = t every vector is read before the one that
+// lands on it is written (drop >= 0).
+inline int keep_top_limbs(const std::int32_t* t, int used, int n, std::int32_t* out) {
+  CJD_KERNEL_ASSERT(used >= 0 && n >= 0 && same_or_apart(t, used, out, n));
+  const int drop = used > n ? used - n : 0;
+  const int kept = used - drop;
+  int i = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+  for (; i + 4 <= kept; i += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + drop));
+    __asm__("" : "+x"(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+#endif
+  for (; i < kept; ++i) out[i] = t[i + drop];
+#if defined(__SSE2__) && defined(__GNUC__)
+  __m128i zero = _mm_setzero_si128();
+  __asm__("" : "+x"(zero));
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), zero);
+#endif
+  for (; i < n; ++i) out[i] = 0;
+  return drop;
+}
+
 // dst[0] .. dst[n-1] := src[0] .. src[n-1] moved by shift whole limbs (towards the top for a
 // positive shift); limbs pushed past either end are lost and vacated ones become 0. Any shift: one
 // of n limbs or more either way clears dst (lewmove passes its caller's shift as it is). Reads

@@ -1,21 +1,23 @@
-// The sums of kernel/sums.h in three variants: plain C++, SSE2 (four limbs per vector, the x86-64
-// baseline) and AVX-512 (sixteen limbs per vector, compiled for that function only and run only
-// where the processor offers it).
+// The sums of kernel/sums.h in four variants: plain C++, SSE2 (four limbs per vector, the x86-64
+// baseline), AVX2 (eight limbs per vector) and AVX-512 (sixteen limbs per vector); the wider two
+// are compiled for their functions only and run only where the processor offers them.
 //
 // The vector variants place the operands on the grid and then follow the same steps:
 //   1. the sign: the top non-zero limb of the grid;
-//   2. one pass: u_i, the magnitude's per-limb value (negated when the sum is negative, biased
-//      when the signs are opposite), stored back, and the bit masks G (u_i >= 10000) and
-//      P (u_i == 9999);
-//   3. the carries into every limb, C = ((G << 1) + P) ^ P over the mask words;
-//   4. one pass: u_i + c_i, less 10000 when it reaches 10000, with the sum's sign.
-// When the operands alone tell the sign (sign_from_operands), step 2 runs as the operands are
-// placed, and each grid vector is stored once; otherwise the placed grid is stored first and
-// step 1 reads it. Each variant has one placer, which gives the grid's vectors in turn from the
-// operands' limbs, and one step 2, fed either by the placer or by the stored grid.
-// They run over whole groups of kSumGroupLimbs limbs: the grid is cleared up to the next multiple
-// of the group, and the padded limbs, zero, take part as any zero limb above the sum (with the
-// bias they propagate the carry that ends as the dropped 10000^L).
+//   2. u_i, the magnitude's per-limb value (negated when the sum is negative, biased when the
+//      signs are opposite), and the bit masks G (u_i >= 10000) and P (u_i == 9999);
+//   3. the carries into every limb, C = ((G << 1) + P) ^ P;
+//   4. u_i + c_i, less 10000 when it reaches 10000, with the sum's sign.
+// Steps 2 to 4 run together, one group of kSumGroupLimbs limbs at a time from the bottom: the
+// addition of step 3 goes through the groups' 16-bit masks in turn, its carry and the group's top
+// G bit passed on to the next group, so that a group's u stay in registers and each grid vector is
+// stored once. When the operands alone tell the sign (sign_from_operands), the groups are fed by
+// the placer; otherwise the placed grid is stored first and step 1 reads it. Each variant has one
+// placer, which gives the grid's vectors in turn from the operands' limbs, and one run of steps
+// 2 to 4, fed either by the placer or by the stored grid.
+// They run over whole groups: the grid is written up to the next multiple of the group, and the
+// padded limbs, zero, take part as any zero limb above the sum (with the bias they propagate the
+// carry that ends as the dropped 10000^L, and end as 0).
 //
 // The portable path, and every path on grids narrower than kSerialSumWidth, is the serial form in
 // kernel/sums.h: the sign from step 1 too, then one carry pass.
@@ -38,6 +40,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#define CJD_SUMS_AVX2 1
 #define CJD_SUMS_AVX512 1
 #endif
 
@@ -45,45 +48,32 @@ namespace cjd::detail {
 
 namespace {
 
-// Limbs per mask word: bit i of word w stands for limb kMaskWordBits * w + i.
-constexpr int kMaskWordBits = 64;
-constexpr int kMaskWordShift = 6;
-static_assert(1 << kMaskWordShift == kMaskWordBits, "the mask word of a limb is a shift away");
-constexpr int kMaskWords = (kSumGridLimbs + kMaskWordBits - 1) / kMaskWordBits;
-static_assert(kMaskWordBits % kSumGroupLimbs == 0, "a group's mask bits lie in one word");
+// The bits of one group's mask: one per limb.
+constexpr std::uint32_t kGroupBits = (std::uint32_t{1} << kSumGroupLimbs) - 1u;
+static_assert(kSumGroupLimbs == 16, "a group's masks are 16-bit words, as AVX-512 masks are");
 
-// The mask word of limb i >= 0, and its bit there.
-inline int mask_word(int i) {
-  return i >> kMaskWordShift;
-}
-inline int mask_bit(int i) {
-  return i & (kMaskWordBits - 1);
-}
+// Step 3 one group at a time, from the bottom: C = ((G << 1) + P) ^ P as an addition of 16-bit
+// words, G's top bit and the addition's carry handed from each group to the next. The carry out of
+// the top group is dropped: it is the 10000^L of the opposite-sign bias.
+class GroupCarries {
+ public:
+  // The carries into the next group's limbs, from its G and P bits.
+  std::uint32_t next(std::uint32_t g, std::uint32_t p) {
+    const std::uint32_t shifted = ((g << 1) & kGroupBits) | top_g_;
+    top_g_ = g >> (kSumGroupLimbs - 1);
+    const std::uint32_t sum = shifted + p + carry_;
+    carry_ = sum >> kSumGroupLimbs;
+    return (sum ^ p) & kGroupBits;
+  }
 
-// The width rounded up to whole groups, and the mask words that cover them.
+ private:
+  std::uint32_t top_g_ = 0;  // the G bit of the last group's top limb
+  std::uint32_t carry_ = 0;  // the addition's carry out of the last group
+};
+
+// The width rounded up to whole groups.
 inline int padded_width(int width) {
   return (width + kSumGroupLimbs - 1) / kSumGroupLimbs * kSumGroupLimbs;
-}
-inline int mask_words(int padded) {
-  return (padded + kMaskWordBits - 1) / kMaskWordBits;
-}
-
-// The carries into the limbs from the generate and propagate masks of `words` mask words (step 3):
-// ((G << 1) + P) ^ P as one multi-word addition. A carry out of the top word is dropped: it is the
-// 10000^L of the opposite-sign bias.
-inline void carries_from_masks(const std::uint64_t* g, const std::uint64_t* p, std::uint64_t* c,
-                               int words) {
-  CJD_KERNEL_ASSERT(words >= 0 && words <= kMaskWords);
-  std::uint64_t shifted_in = 0;
-  std::uint64_t add_carry = 0;
-  for (int w = 0; w < words; ++w) {
-    const std::uint64_t gs = (g[w] << 1) | shifted_in;
-    shifted_in = g[w] >> (kMaskWordBits - 1);  // the top limb's G bit, shifted into the next word
-    const std::uint64_t s1 = gs + p[w];
-    const std::uint64_t s2 = s1 + add_carry;
-    add_carry = static_cast<std::uint64_t>(s1 < gs) | static_cast<std::uint64_t>(s2 < s1);
-    c[w] = s2 ^ p[w];
-  }
 }
 
 // The index of the highest set bit of a non-zero mask of one group's limbs.
@@ -156,21 +146,26 @@ inline __m128i with_sign(__m128i v, __m128i s) {
   return _mm_sub_epi32(_mm_xor_si128(v, s), s);
 }
 // One group's bits, one per limb, from the comparison results of its four vectors.
-static_assert(kSse2GroupVectors == 4, "mask16 and the unrolled step 2 take four vectors a group");
-inline std::uint64_t mask16(const __m128i (&c)[kSse2GroupVectors]) {
+static_assert(kSse2GroupVectors == 4, "mask16 and the unrolled steps take four vectors a group");
+inline std::uint32_t mask16(const __m128i (&c)[kSse2GroupVectors]) {
   const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(c[0], c[1]), _mm_packs_epi32(c[2], c[3]));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 }
 
-// The placer: one operand's vectors on the grid (negated when it says so), the vector at 4g
-// holding its limbs l[4g - offset] .. l[4g - offset + 3], 0 where that index lies outside
-// 0 .. len - 1. A vector wholly inside the operand is one unaligned load; one across an end of
-// the operand is its bottom or top four limbs moved by the lanes that stick out, so that nothing
-// outside l[0] .. l[len-1] is read.
+// The placer: one operand's vectors on the grid (negated when it says so, and once more when
+// `negate_all` is set: the sum's sign taken in as the operand is placed), the vector at 4g holding
+// its limbs l[4g - offset] .. l[4g - offset + 3], 0 where that index lies outside 0 .. len - 1. A
+// vector wholly inside the operand is one unaligned load; one across an end of the operand is its
+// bottom or top four limbs moved by the lanes that stick out, so that nothing outside l[0] ..
+// l[len-1] is read. The ends are met at most twice per operand, and out of line they leave the
+// loop that places the rest in registers.
 class Sse2Placer {
  public:
-  explicit Sse2Placer(const GridOperand& o)
-      : l_(o.l), len_(o.len), offset_(o.offset), flip_(_mm_set1_epi32(o.negate ? -1 : 0)) {}
+  Sse2Placer(const GridOperand& o, bool negate_all)
+      : l_(o.l),
+        len_(o.len),
+        offset_(o.offset),
+        flip_(_mm_set1_epi32(o.negate != negate_all ? -1 : 0)) {}
 
   // The grid's vector at 4g, for any g.
   __m128i at(int g) const {
@@ -180,9 +175,24 @@ class Sse2Placer {
     return with_sign(across_end(i), flip_);
   }
 
+  // The grid's vectors at 4k .. 4k + 12, one group, added to v: a group wholly inside the operand
+  // (most of a long one) or wholly outside it is told by one test, not one per vector.
+  void add_group(int k, __m128i (&v)[kSse2GroupVectors]) const {
+    const int i = kSse2Lanes * k - offset_;
+    if (i >= 0 && i + kSumGroupLimbs <= len_) {
+#pragma GCC unroll 4
+      for (int j = 0; j < kSse2GroupVectors; ++j)
+        v[j] = _mm_add_epi32(v[j], with_sign(load4(l_ + i + kSse2Lanes * j), flip_));
+      return;
+    }
+    if (i + kSumGroupLimbs <= 0 || i >= len_) return;
+#pragma GCC unroll 4
+    for (int j = 0; j < kSse2GroupVectors; ++j) v[j] = _mm_add_epi32(v[j], at(k + j));
+  }
+
  private:
   // l[i] .. l[i+3] for a vector across an end: i < 0 < i + 4 or i < len < i + 4.
-  __m128i across_end(int i) const {
+  __attribute__((noinline)) __m128i across_end(int i) const {
     if (len_ >= kSse2Lanes) {
       if (i < 0) {
         const __m128i bottom = load4(l_);
@@ -207,52 +217,47 @@ class Sse2Placer {
   __m128i flip_;
 };
 
-// Step 2 of a sum whose sign is known, over the grid's groups in ascending order: each grid value
-// v becomes u = v (or -v for a negative sum) plus the bias of opposite signs, stored in place, and
-// its G bit (u >= 10000) and P bit (u == 9999) are set in the masks. The bias is 10000 for limb 0
-// and 9999 above (kernel/sums.h); the carry out of the top is the dropped 10000^L. `sticky` is a
-// value at limb 0 that is not in the grid values given (0 when it is): negation wraps like
-// addition, so it joins limb 0's bias with the sum's sign.
-class Sse2Magnitude {
- public:
-  Sse2Magnitude(bool negative, bool opposite_signs, std::int32_t sticky)
-      : s_(_mm_set1_epi32(negative ? -1 : 0)),
-        bias_(opposite_signs ? _mm_set1_epi32(kMaxLimbMagnitude) : _mm_setzero_si128()) {
-    const __m128i bias0 =
-        _mm_add_epi32(bias_, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0));
-    limb0_bias_ = _mm_add_epi32(bias0, with_sign(_mm_setr_epi32(sticky, 0, 0, 0), s_));
-  }
-
-  // The grid's vectors 0 .. vectors - 1 (whole groups), vector_at(k) giving the grid values at
-  // 4k; g and p zero on entry.
-  template <class VectorAt>
-  void run(int vectors, std::int32_t* t, std::uint64_t* g, std::uint64_t* p,
-           VectorAt vector_at) const {
-    // Locals, not members: the stores to t may alias anything, a member would be read again.
-    const __m128i s = s_, bias_above = bias_, max_limb = _mm_set1_epi32(kMaxLimbMagnitude);
-    __m128i bias = limb0_bias_;
-    for (int k = 0; k < vectors; k += kSse2GroupVectors) {
-      __m128i gt[kSse2GroupVectors], eq[kSse2GroupVectors];
-      // Unrolled over the group's four vectors, so that gt and eq stay in registers (without it
-      // GCC keeps them in memory, and the loop costs more than the placing pass it replaces).
+// Steps 2 to 4 of a sum whose sign is known, over the grid's vectors 0 .. vectors - 1 (whole
+// groups) in ascending order, group_at(k, v) giving the grid values of the group at 4k in v with
+// the sum's sign taken out (v, or -v for a negative sum; read before the group's vectors are
+// stored): each becomes u,
+// that plus the bias of opposite signs, and u + c, less 10000 where that reaches 10000, with the
+// sum's sign, is stored in place. The bias is 10000 for limb 0 and 9999 above (kernel/sums.h);
+// `sticky` is a value at limb 0 that is not in the grid values given (0 when it is): negation wraps
+// like addition, so it joins limb 0's bias with the sum's sign.
+template <class GroupAt>
+inline void magnitude_and_carries_sse2(int vectors, std::int32_t* t, bool negative,
+                                       bool opposite_signs, std::int32_t sticky, GroupAt group_at) {
+  const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
+  const __m128i max_limb = _mm_set1_epi32(kMaxLimbMagnitude);
+  const __m128i base = _mm_set1_epi32(kBase);
+  const __m128i bias_above = opposite_signs ? max_limb : _mm_setzero_si128();
+  __m128i bias = _mm_add_epi32(
+      _mm_add_epi32(bias_above, _mm_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0, 0, 0)),
+      with_sign(_mm_setr_epi32(sticky, 0, 0, 0), s));
+  GroupCarries carries;
+  for (int k = 0; k < vectors; k += kSse2GroupVectors) {
+    __m128i u[kSse2GroupVectors], gt[kSse2GroupVectors], eq[kSse2GroupVectors];
+    group_at(k, u);
+    // Unrolled over the group's four vectors, so that u, gt and eq stay in registers.
 #pragma GCC unroll 4
-      for (int j = 0; j < kSse2GroupVectors; ++j) {
-        const __m128i u = _mm_add_epi32(with_sign(vector_at(k + j), s), bias);
-        bias = bias_above;
-        store4(t + kSse2Lanes * (k + j), u);
-        // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
-        gt[j] = _mm_cmpgt_epi32(u, max_limb);
-        eq[j] = _mm_cmpeq_epi32(u, max_limb);
-      }
-      const int first = kSse2Lanes * k;  // the group's first limb
-      g[mask_word(first)] |= mask16(gt) << mask_bit(first);
-      p[mask_word(first)] |= mask16(eq) << mask_bit(first);
+    for (int j = 0; j < kSse2GroupVectors; ++j) {
+      u[j] = _mm_add_epi32(u[j], bias);
+      bias = bias_above;
+      // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
+      gt[j] = _mm_cmpgt_epi32(u[j], max_limb);
+      eq[j] = _mm_cmpeq_epi32(u[j], max_limb);
+    }
+    std::uint32_t c = carries.next(mask16(gt), mask16(eq));
+#pragma GCC unroll 4
+    for (int j = 0; j < kSse2GroupVectors; ++j) {
+      __m128i v = _mm_add_epi32(u[j], load4(kCarryLanes[c & kSse2LaneBits]));
+      c >>= kSse2Lanes;
+      v = _mm_sub_epi32(v, _mm_and_si128(_mm_cmpgt_epi32(v, max_limb), base));
+      store4(t + kSse2Lanes * (k + j), with_sign(v, s));
     }
   }
-
- private:
-  __m128i s_, bias_, limb0_bias_;
-};
+}
 
 // The limbs in use among the grid's vectors t[0] .. t[4 vectors - 1], searched from the top.
 inline int limbs_in_use_sse2(const std::int32_t* t, int vectors) {
@@ -266,62 +271,195 @@ inline int limbs_in_use_sse2(const std::int32_t* t, int vectors) {
   return 0;
 }
 
-// Both operands and the sticky limb placed on the grid's vectors 0 .. vectors - 1 and stored.
-inline void place_sse2(const Sse2Placer& a, const Sse2Placer& b, std::int32_t sticky,
-                       std::int32_t* t, int vectors) {
-  store4(t, _mm_add_epi32(_mm_add_epi32(a.at(0), b.at(0)), _mm_setr_epi32(sticky, 0, 0, 0)));
-  for (int k = 1; k < vectors; ++k) store4(t + kSse2Lanes * k, _mm_add_epi32(a.at(k), b.at(k)));
-}
-
-// Step 4 over the vectors in use: u_i + c_i, less 10000 where that reaches 10000, with the sum's
-// sign; each vector's carry bits are taken from the bottom of the mask word.
-inline void add_carries_sse2(std::int32_t* t, int vectors, const std::uint64_t* c, bool negative) {
-  constexpr int kVectorsPerWord = kMaskWordBits / kSse2Lanes;
-  const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
-  const __m128i max_limb = _mm_set1_epi32(kMaxLimbMagnitude);
-  const __m128i base = _mm_set1_epi32(kBase);
-  std::uint64_t bits = 0;
-  for (int k = 0; k < vectors; ++k) {
-    if (k % kVectorsPerWord == 0) bits = c[mask_word(kSse2Lanes * k)];
-    std::int32_t* at = t + kSse2Lanes * k;
-    __m128i v = _mm_add_epi32(load4(at), load4(kCarryLanes[bits & kSse2LaneBits]));
-    bits >>= kSse2Lanes;
-    v = _mm_sub_epi32(v, _mm_and_si128(_mm_cmpgt_epi32(v, max_limb), base));
-    store4(at, with_sign(v, s));
-  }
-}
-
 bool sum_sse2(const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite_signs,
               int width, std::int32_t* t, int* used) {
   const int vectors = (width + kSse2Lanes - 1) / kSse2Lanes;
-  // Step 2 runs over whole groups: the vectors up to the next group are written too. Carries only
-  // go up, so those limbs change nothing below them.
-  const int padded = padded_width(width);
-  const int group_vectors = padded / kSse2Lanes;
-  const Sse2Placer pa(a), pb(b);
-  std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
+  // The steps run over whole groups: the vectors up to the next group are written too. Carries
+  // only go up, so those limbs change nothing below them.
+  const int group_vectors = padded_width(width) / kSse2Lanes;
   const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
   bool negative = known_sign == 1;
+  const Sse2Placer pa(a, negative), pb(b, negative);
   if (known_sign >= 0) {
-    // Whole vectors only, each stored once: a load that spans two earlier stores, or a narrower
-    // one, waits for them.
-    Sse2Magnitude(negative, opposite_signs, sticky).run(group_vectors, t, g, p, [pa, pb](int k) {
-      return _mm_add_epi32(pa.at(k), pb.at(k));
-    });
+    magnitude_and_carries_sse2(group_vectors, t, negative, opposite_signs, sticky,
+                               [&pa, &pb](int k, __m128i(&v)[kSse2GroupVectors]) {
+                                 for (__m128i& x : v) x = _mm_setzero_si128();
+                                 pa.add_group(k, v);
+                                 pb.add_group(k, v);
+                               });
   } else {
     // The grid decides the sign (step 1, from its top non-zero limb): placed and stored first.
-    place_sse2(pa, pb, sticky, t, group_vectors);
+    store4(t, _mm_add_epi32(_mm_add_epi32(pa.at(0), pb.at(0)), _mm_setr_epi32(sticky, 0, 0, 0)));
+    for (int k = 1; k < group_vectors; ++k)
+      store4(t + kSse2Lanes * k, _mm_add_epi32(pa.at(k), pb.at(k)));
     const int top = limbs_in_use_sse2(t, vectors) - 1;
     negative = top >= 0 && t[top] < 0;
-    Sse2Magnitude(negative, opposite_signs, 0).run(group_vectors, t, g, p, [t](int k) {
-      return load4(t + kSse2Lanes * k);
-    });
+    const __m128i s = _mm_set1_epi32(negative ? -1 : 0);
+    magnitude_and_carries_sse2(group_vectors, t, negative, opposite_signs, 0,
+                               [t, s](int k, __m128i(&v)[kSse2GroupVectors]) {
+                                 for (int j = 0; j < kSse2GroupVectors; ++j)
+                                   v[j] = with_sign(load4(t + kSse2Lanes * (k + j)), s);
+                               });
   }
-  carries_from_masks(g, p, c, mask_words(padded));
-  add_carries_sse2(t, vectors, c, negative);
   *used = limbs_in_use_sse2(t, vectors);
   return negative;
 }
+#endif
+
+// ---- AVX2 ---------------------------------------------------------------------------------------
+
+#ifdef CJD_SUMS_AVX2
+#define CJD_AVX2 __attribute__((target("avx2")))
+
+// Limbs per AVX2 vector, and the vectors of one group.
+constexpr int kAvx2Lanes = 8;
+constexpr int kAvx2GroupVectors = kSumGroupLimbs / kAvx2Lanes;
+static_assert(sizeof(__m256i) == kAvx2Lanes * sizeof(std::int32_t), "one limb per lane");
+static_assert(kAvx2GroupVectors == 2, "the unrolled steps take two vectors a group");
+
+CJD_AVX2 inline __m256i load8(const std::int32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+CJD_AVX2 inline void store8(std::int32_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+// v, or -v when s is all ones.
+CJD_AVX2 inline __m256i with_sign8(__m256i v, __m256i s) {
+  return _mm256_sub_epi32(_mm256_xor_si256(v, s), s);
+}
+// The lanes' bits of a comparison result, lane i for bit i.
+CJD_AVX2 inline std::uint32_t lane_bits8(__m256i c) {
+  return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(c)));
+}
+// The lane numbers 0 .. 7.
+CJD_AVX2 inline __m256i lane_numbers8() {
+  return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// The placer: one operand's vectors on the grid (negated when it says so, and once more when
+// `negate_all` is set), the vector at 8g holding l[8g - offset] .. l[8g - offset + 7], 0 where that
+// index lies outside 0 .. len - 1. A vector wholly inside the operand is one unaligned load; one
+// across an end is the operand's bottom or top eight limbs, its lanes moved into place by one
+// permutation and those outside the operand cleared, so that nothing outside l[0] .. l[len-1] is
+// read (out of line, as the SSE2 placer's).
+class Avx2Placer {
+ public:
+  CJD_AVX2 Avx2Placer(const GridOperand& o, bool negate_all)
+      : l_(o.l),
+        len_(o.len),
+        offset_(o.offset),
+        flip_(_mm256_set1_epi32(o.negate != negate_all ? -1 : 0)) {}
+
+  // The grid's vector at 8g, for any g.
+  CJD_AVX2 __m256i at(int g) const {
+    const int i = kAvx2Lanes * g - offset_;
+    if (i >= 0 && i + kAvx2Lanes <= len_) return with_sign8(load8(l_ + i), flip_);
+    if (i + kAvx2Lanes <= 0 || i >= len_) return _mm256_setzero_si256();
+    return with_sign8(across_end(i), flip_);
+  }
+
+ private:
+  // l[i] .. l[i+7] for a vector across an end: i < 0 < i + 8 or i < len < i + 8.
+  CJD_AVX2 __attribute__((noinline)) __m256i across_end(int i) const {
+    if (len_ >= kAvx2Lanes) {
+      // Lane j takes l[i + j] from the eight limbs at `from`, which hold every limb the vector
+      // needs (l[0] .. l[i+7] below, l[i] .. l[len-1] above).
+      const int from = i < 0 ? 0 : len_ - kAvx2Lanes;
+      const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(i), lane_numbers8());
+      const __m256i moved = _mm256_permutevar8x32_epi32(
+          load8(l_ + from), _mm256_sub_epi32(at, _mm256_set1_epi32(from)));
+      const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), at),
+                                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(len_), at));
+      return _mm256_and_si256(moved, inside);
+    }
+    alignas(__m256i) std::int32_t part[kAvx2Lanes];
+    for (int j = 0; j < kAvx2Lanes; ++j) part[j] = i + j >= 0 && i + j < len_ ? l_[i + j] : 0;
+    return load8(part);
+  }
+
+  const std::int32_t* l_;
+  int len_;
+  int offset_;
+  __m256i flip_;
+};
+
+// Steps 2 to 4 as magnitude_and_carries_sse2 does them, on the grid's vectors of eight limbs
+// (vector_at gives them with the sum's sign taken out).
+template <class VectorAt>
+CJD_AVX2 inline void magnitude_and_carries_avx2(int vectors, std::int32_t* t, bool negative,
+                                                bool opposite_signs, std::int32_t sticky,
+                                                VectorAt vector_at) {
+  const __m256i s = _mm256_set1_epi32(negative ? -1 : 0);
+  const __m256i max_limb = _mm256_set1_epi32(kMaxLimbMagnitude);
+  const __m256i base = _mm256_set1_epi32(kBase);
+  // Lane i of a carry vector is 1 when bit i of the vector's carry bits is set.
+  const __m256i lane_bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m256i bias_above = opposite_signs ? max_limb : _mm256_setzero_si256();
+  __m256i bias = _mm256_add_epi32(
+      _mm256_add_epi32(bias_above, _mm256_setr_epi32(static_cast<std::int32_t>(opposite_signs), 0,
+                                                     0, 0, 0, 0, 0, 0)),
+      with_sign8(_mm256_setr_epi32(sticky, 0, 0, 0, 0, 0, 0, 0), s));
+  GroupCarries carries;
+  for (int k = 0; k < vectors; k += kAvx2GroupVectors) {
+    const __m256i u0 = _mm256_add_epi32(vector_at(k), bias);
+    const __m256i u1 = _mm256_add_epi32(vector_at(k + 1), bias_above);
+    bias = bias_above;
+    // u lies in 0 .. 19999 for a grid within the contract, so signed comparisons serve.
+    const std::uint32_t g = lane_bits8(_mm256_cmpgt_epi32(u0, max_limb)) |
+                            lane_bits8(_mm256_cmpgt_epi32(u1, max_limb)) << kAvx2Lanes;
+    const std::uint32_t p = lane_bits8(_mm256_cmpeq_epi32(u0, max_limb)) |
+                            lane_bits8(_mm256_cmpeq_epi32(u1, max_limb)) << kAvx2Lanes;
+    const std::uint32_t c = carries.next(g, p);
+    const auto finish = [&](__m256i u, std::uint32_t bits, std::int32_t* at) CJD_AVX2 {
+      const __m256i set =
+          _mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(bits)), lane_bit);
+      // Subtracting the all-ones lanes of the comparison adds the carries.
+      __m256i v = _mm256_sub_epi32(u, _mm256_cmpeq_epi32(set, lane_bit));
+      v = _mm256_sub_epi32(v, _mm256_and_si256(_mm256_cmpgt_epi32(v, max_limb), base));
+      store8(at, with_sign8(v, s));
+    };
+    finish(u0, c, t + kAvx2Lanes * k);
+    finish(u1, c >> kAvx2Lanes, t + kAvx2Lanes * (k + 1));
+  }
+}
+
+// The limbs in use among t[0] .. t[8 vectors - 1], searched from the top.
+CJD_AVX2 inline int limbs_in_use_avx2(const std::int32_t* t, int vectors) {
+  for (int k = vectors - 1; k >= 0; --k) {
+    const std::uint32_t zero_lanes =
+        lane_bits8(_mm256_cmpeq_epi32(load8(t + kAvx2Lanes * k), _mm256_setzero_si256()));
+    if (zero_lanes != 0xFFu) return kAvx2Lanes * k + highest_bit(~zero_lanes & 0xFFu) + 1;
+  }
+  return 0;
+}
+
+CJD_AVX2 bool sum_avx2(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                       bool opposite_signs, int width, std::int32_t* t, int* used) {
+  const int group_vectors = padded_width(width) / kAvx2Lanes;
+  const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
+  bool negative = known_sign == 1;
+  const Avx2Placer pa(a, negative), pb(b, negative);
+  if (known_sign >= 0) {
+    magnitude_and_carries_avx2(group_vectors, t, negative, opposite_signs, sticky,
+                               [&pa, &pb](int k)
+                                   CJD_AVX2 { return _mm256_add_epi32(pa.at(k), pb.at(k)); });
+  } else {
+    // The grid decides the sign (step 1, from its top non-zero limb): placed and stored first.
+    store8(t, _mm256_add_epi32(_mm256_add_epi32(pa.at(0), pb.at(0)),
+                               _mm256_setr_epi32(sticky, 0, 0, 0, 0, 0, 0, 0)));
+    for (int k = 1; k < group_vectors; ++k)
+      store8(t + kAvx2Lanes * k, _mm256_add_epi32(pa.at(k), pb.at(k)));
+    const int top = limbs_in_use_avx2(t, group_vectors) - 1;
+    negative = top >= 0 && t[top] < 0;
+    const __m256i s = _mm256_set1_epi32(negative ? -1 : 0);
+    magnitude_and_carries_avx2(group_vectors, t, negative, opposite_signs, 0,
+                               [t, s](int k)
+                                   CJD_AVX2 { return with_sign8(load8(t + kAvx2Lanes * k), s); });
+  }
+  *used = limbs_in_use_avx2(t, group_vectors);
+  return negative;
+}
+#undef CJD_AVX2
 #endif
 
 // ---- AVX-512 ------------------------------------------------------------------------------------
@@ -346,13 +484,14 @@ CJD_AVX512 inline __m512i chunk16(const GridOperand& o, int k) {
 // The placer: the operand's (signed) vectors on the grid, the grid's vector at 16g taking lanes
 // R .. 15 of chunk k and 0 .. R-1 of chunk k + 1, 16k + R = 16g - offset: one two-source
 // permutation with the indices R .. R + 15, and every chunk read once, with a mask.
+// The operand is negated when it says so, and once more when `negate_all` is set.
 struct Avx512Placer {
   const GridOperand& o;
   __m512i flip, index, low;
   int k0;
-  CJD_AVX512 explicit Avx512Placer(const GridOperand& operand) : o(operand) {
+  CJD_AVX512 Avx512Placer(const GridOperand& operand, bool negate_all) : o(operand) {
     k0 = -((o.offset + kSumGroupLimbs - 1) / kSumGroupLimbs);
-    flip = _mm512_set1_epi32(o.negate ? -1 : 0);
+    flip = _mm512_set1_epi32(o.negate != negate_all ? -1 : 0);
     index =
         _mm512_add_epi32(_mm512_set1_epi32(-o.offset - kSumGroupLimbs * k0),
                          _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -379,31 +518,13 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
   const __m512i bias0 =
       _mm512_mask_add_epi32(bias, static_cast<__mmask16>(opposite_signs ? 1 : 0), bias, one);
   const __m512i sticky0 = _mm512_maskz_set1_epi32(1, sticky);
-  std::uint64_t g[kMaskWords] = {}, p[kMaskWords] = {}, c[kMaskWords];
   // Both operands placed in registers and each grid vector stored once: a load that spans an
   // earlier masked or narrower store waits for it.
-  Avx512Placer pa(a), pb(b);
   const int known_sign = sign_from_operands(a, b, sticky, opposite_signs);
   bool negative = known_sign == 1;
-  __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
-  // Step 2 on each grid vector as it is placed, and stored once.
-  const auto step2 = [&](int i, __m512i v) CJD_AVX512 {
-    const __m512i u =
-        _mm512_add_epi32(_mm512_sub_epi32(_mm512_xor_si512(v, s), s), i == 0 ? bias0 : bias);
-    _mm512_storeu_si512(t + i, u);
-    g[mask_word(i)] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpgt_epi32_mask(u, max_limb))}
-                       << mask_bit(i);
-    p[mask_word(i)] |= std::uint64_t{_cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))}
-                       << mask_bit(i);
-  };
-  if (known_sign >= 0) {
-    for (int i = 0; i < padded; i += kSumGroupLimbs) {
-      const int at = i / kSumGroupLimbs;
-      __m512i v = _mm512_add_epi32(pa.next(at), pb.next(at));
-      if (i == 0) v = _mm512_add_epi32(v, sticky0);
-      step2(i, v);
-    }
-  } else {
+  // With the sign known the placers take it in, and step 2 has only the bias to add.
+  Avx512Placer pa(a, negative), pb(b, negative);
+  if (known_sign < 0) {
     // Step 1 from the grid: placed first, its top non-zero limb found on the way.
     int top = -1;
     unsigned top_mask = 0;
@@ -420,19 +541,34 @@ CJD_AVX512 bool sum_avx512(const GridOperand& a, const GridOperand& b, std::int3
     }
     if (top >= 0) top += highest_bit(top_mask);
     negative = top >= 0 && t[top] < 0;
-    s = _mm512_set1_epi32(negative ? -1 : 0);
-    for (int i = 0; i < padded; i += kSumGroupLimbs) step2(i, _mm512_loadu_si512(t + i));
   }
-  carries_from_masks(g, p, c, mask_words(padded));
+  const __m512i s = _mm512_set1_epi32(negative ? -1 : 0);
+  // The sticky limb, when the grid does not hold it, joins limb 0's bias with the sum's sign.
+  const __m512i limb0 =
+      known_sign >= 0 ? _mm512_add_epi32(bias0, _mm512_sub_epi32(_mm512_xor_si512(sticky0, s), s))
+                      : bias0;
+  // Steps 2 to 4 on each group, fed by the placer or by the stored grid (whose sign is taken out
+  // here).
+  GroupCarries carries;
   int top_vector = -1;
   unsigned top_mask = 0;
   for (int i = 0; i < padded; i += kSumGroupLimbs) {
-    const auto carry = static_cast<__mmask16>(c[mask_word(i)] >> mask_bit(i));
-    const __m512i u = _mm512_loadu_si512(t + i);
-    __m512i v = _mm512_mask_add_epi32(u, carry, u, one);
-    v = _mm512_mask_sub_epi32(v, _mm512_cmpgt_epi32_mask(v, max_limb), v, base);
-    _mm512_storeu_si512(t + i, _mm512_sub_epi32(_mm512_xor_si512(v, s), s));
-    const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(v, v));
+    __m512i v;
+    if (known_sign >= 0) {
+      const int at = i / kSumGroupLimbs;
+      v = _mm512_add_epi32(pa.next(at), pb.next(at));
+    } else {
+      v = _mm512_loadu_si512(t + i);
+      v = _mm512_sub_epi32(_mm512_xor_si512(v, s), s);
+    }
+    const __m512i u = _mm512_add_epi32(v, i == 0 ? limb0 : bias);
+    const auto carry =
+        static_cast<__mmask16>(carries.next(_cvtmask16_u32(_mm512_cmpgt_epi32_mask(u, max_limb)),
+                                            _cvtmask16_u32(_mm512_cmpeq_epi32_mask(u, max_limb))));
+    __m512i w = _mm512_mask_add_epi32(u, carry, u, one);
+    w = _mm512_mask_sub_epi32(w, _mm512_cmpgt_epi32_mask(w, max_limb), w, base);
+    _mm512_storeu_si512(t + i, _mm512_sub_epi32(_mm512_xor_si512(w, s), s));
+    const unsigned nonzero = _cvtmask16_u32(_mm512_test_epi32_mask(w, w));
     if (nonzero != 0) {
       top_vector = i;
       top_mask = nonzero;
@@ -454,6 +590,10 @@ bool sum_on_grid_vectors(const GridOperand& a, const GridOperand& b, std::int32_
 #ifdef CJD_SUMS_AVX512
     case KernelPath::kAvx512:
       return sum_avx512(a, b, sticky, opposite_signs, width, t, used);
+#endif
+#ifdef CJD_SUMS_AVX2
+    case KernelPath::kAvx2:
+      return sum_avx2(a, b, sticky, opposite_signs, width, t, used);
 #endif
 #ifdef CJD_SUMS_SSE2
     case KernelPath::kSse2:

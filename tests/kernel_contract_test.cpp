@@ -4,9 +4,11 @@
 // middle of an array) run as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kernel/limbs.h"
 
@@ -80,6 +82,37 @@ TEST(KernelContract, EdgesTheContractsTake) {
   EXPECT_EQ(0, k::limbs_in_use(none, 0));
   EXPECT_EQ(-4, k::digit_string_length(0, 0));
   EXPECT_EQ(0, k::clamp_count(5, 0));
+}
+
+// The top limbs kept from 32-bit limbs (the form the sums use, four limbs a vector) against the
+// plain loop of the same kernel over 64-bit limbs: every count of limbs in use and kept up to
+// forty, so that every alignment of the dropped limbs to a vector and every tail is met, with the
+// arrays exactly as long as the contract lets the kernel touch (the sanitizers see any access
+// past them), apart and in place.
+TEST(KernelContract, TopLimbsKeptAsTheSimpleLoopKeepsThem) {
+  for (int used = 0; used <= 40; ++used) {
+    for (int n = 0; n <= 40; ++n) {
+      std::vector<std::int64_t> wide(static_cast<std::size_t>(used));
+      std::vector<std::int32_t> t(static_cast<std::size_t>(used));
+      for (int i = 0; i < used; ++i) {
+        t[static_cast<std::size_t>(i)] = 100 * i + 7;
+        wide[static_cast<std::size_t>(i)] = 100 * i + 7;
+      }
+      std::vector<std::int32_t> want(static_cast<std::size_t>(n), -1);
+      const int want_drop = k::keep_top_limbs(wide.data(), used, n, want.data());
+
+      std::vector<std::int32_t> apart(static_cast<std::size_t>(n), -1);
+      EXPECT_EQ(want_drop, k::keep_top_limbs(t.data(), used, n, apart.data())) << used << " " << n;
+      EXPECT_EQ(want, apart) << "apart: used " << used << ", n " << n;
+
+      std::vector<std::int32_t> in_place(static_cast<std::size_t>(std::max(used, n)), -1);
+      std::copy(t.begin(), t.end(), in_place.begin());
+      EXPECT_EQ(want_drop, k::keep_top_limbs(in_place.data(), used, n, in_place.data()))
+          << used << " " << n;
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), in_place.begin()))
+          << "in place: used " << used << ", n " << n;
+    }
+  }
 }
 
 }  // namespace

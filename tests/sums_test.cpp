@@ -250,4 +250,26 @@ TEST(SumsDeathTest, BrokenPreconditionsAreCaught) {
 
 #endif
 
+// The tests above run every path this machine offers: a vector path that the processor has must
+// be among them, so that none is left untested where it could run. Each is named as
+// CJD_KERNEL_PATH spells it.
+TEST(Sums, EveryPathTheProcessorRunsIsOffered) {
+  const std::vector<KernelPath> offered = OfferedPaths();
+  const auto has = [&offered](KernelPath path) {
+    return std::find(offered.begin(), offered.end(), path) != offered.end();
+  };
+  EXPECT_TRUE(has(KernelPath::kPortable));
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  EXPECT_TRUE(has(KernelPath::kSse2));
+  EXPECT_EQ(__builtin_cpu_supports("avx2") != 0, has(KernelPath::kAvx2));
+  EXPECT_EQ(__builtin_cpu_supports("avx512f") != 0, has(KernelPath::kAvx512));
+#endif
+  const char* const kNames[] = {"portable", "sse2", "avx2", "avx512"};
+  static_assert(sizeof kNames / sizeof kNames[0] == cjd::detail::kKernelPaths, "a name a path");
+  for (int i = 0; i < cjd::detail::kKernelPaths; ++i) {
+    EXPECT_STREQ(kNames[i], cjd::detail::kernel_path_name(static_cast<KernelPath>(i)));
+  }
+}
+
 }  // namespace
