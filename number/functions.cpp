@@ -281,6 +281,32 @@ std::uint64_t units_of(double k) {
   return static_cast<std::uint64_t>(std::ceil(10.1 * 1.05 * k)) + 1;
 }
 
+// ---- Fixed-point words
+// ------------------------------------------------------------------------------
+
+// Fixed-point values in decimal words, whose cuts drop whole words: a value v is V / B^f for a
+// coefficient V (words in use) and f fraction words, B = 10^16.
+constexpr int kFixedWords = 2 * detail::kMaxFactorWords + 2;
+
+// V with `from` fraction words as a value with `to`, cut toward zero. out may be v.
+int rescaled(const std::uint64_t* v, int n, int from, int to, std::uint64_t* out) {
+  if (to >= from) return detail::shift_up(v, n, (to - from) * kDecimalWordDigits, out);
+  const int drop = from - to;
+  if (n <= drop) return 0;
+  std::copy(v + drop, v + n, out);
+  return n - drop;
+}
+
+// a b for a and b with fa and fb fraction words, kept with `to` fraction words: the columns from
+// two words below the kept ones, so that the kept words are off by a unit at most.
+int fixed_product(const std::uint64_t* a, int na, int fa, const std::uint64_t* b, int nb, int fb,
+                  int to, std::uint64_t* out) {
+  if (na == 0 || nb == 0) return 0;
+  std::uint64_t full[kFixedWords];
+  const int np = detail::multiply_coefficients_from(a, na, b, nb, fa + fb - to - 2, full);
+  return rescaled(full, np, fa + fb, to, out);
+}
+
 // ---- The exponential
 // ------------------------------------------------------------------------------
 
@@ -288,17 +314,20 @@ std::uint64_t units_of(double k) {
 // exact argument is r + d with |d| <= dr u), at q digits: the value, and K with a relative error
 // below K u, u = 10^(1-q).
 //
-// 1. s halvings made exact by powers of five: r' = r 5^s / 10^s, cut once (relative u), so that
-//    |r'| < 1.2 2^-s.
-// 2. Taylor to N terms by Horner's rule, H = 1, H = 1 + r' H / k for k = N .. 1: each step cuts
-//    three times, and with |r'| <= 1/64 the relative error stays below 1.1 u (it is damped by
-//    |r'| at every step) when every step has q digits; the steps whose result reaches e^(r')
-//    scaled by |r'|^j / j! have that many digits fewer (two more kept), which adds below 0.021 u
-//    a step, at most 1.1 u for up to 50 steps (and more steps have smaller weights still). The
-//    omitted terms are below 1.02 |r'|^(N+1) / (N+1)! <= u. r' itself is off by u relatively,
-//    which moves e^(r') by |r'| u. Together: below 3.3 u.
-// 3. s squarings: a relative error h becomes at most 2h + h^2 + u <= 2.01 h + u, so after s
-//    squarings it is below 2.01^s (3.3 + 1.1) u.
+// The work is on fixed-point values with f fraction words, 16 f >= q + 1, so that a unit of the
+// last word, v = 10^(-16 f), is below u / 100. A product kept to f words is off by below 2 v (the
+// columns it leaves out and its cut, kernel/coefficients.h), a quotient by a word by below v.
+// 1. s halvings: r' = r / 2^s, r cut to f words and divided by 2^s (off by below 2 v), with
+//    |r'| <= 1/64 (s >= 7 whenever |r| > 1/64).
+// 2. Taylor to N terms by Horner's rule, H = 1, H = 1 + r' H / k for k = N .. 1 (1 - |r'| H / k
+//    for a negative r', and |r'| H / k < 0.02): each step off by below 2 v / k + v <= 3 v, damped
+//    by |r'| / k <= 1/64 at each later step, below 3.05 v in all; the error of r' moves e^(r') by
+//    below 2.04 v; the omitted terms are below 1.02 |r'|^(N+1) / (N+1)! <= u. Relatively (e^(r')
+//    >= 0.98) below 1.06 u.
+// 3. s squarings, each off by below 2 v, that is 6.7 v relatively (every square is at least
+//    e^-1.2 > 0.3): a relative error h becomes at most 2h + h^2 + 0.067 u <= 2.01 h + 0.067 u, so
+//    after s squarings it is below 2.01^s 1.13 u; the cut of the result to q digits adds u. K =
+//    2.01^s 4.4 covers that.
 // The input error d moves e^r by the factor e^d, relatively at most 1.01 dr u.
 struct Exponential {
   Working v;
@@ -334,30 +363,46 @@ double log10_of(int k) {
 Exponential exp_small(const Working& r, double dr, int q) {
   const double size = std::fabs(to_double(r));
   const int s = halvings(size, q);
-  std::uint64_t five = 1;
-  for (int i = 0; i < s; ++i) five *= 5;
-  Working x = detail::multiply_by_small(r, five, q);
-  x.exponent -= s;
-  // Terms: the smallest N with |r'|^(N+1) / (N+1)! <= u / 1.02, in logarithms.
   const double lx = std::log10(std::max(size * std::pow(2.0, -s), 1e-300));
+  // Terms: the smallest N with |r'|^(N+1) / (N+1)! <= u / 1.02, in logarithms.
   int n = 1;
   for (double t = lx;; ++n) {
     if (t - std::log10(1.02) <= 1.0 - q || n > 4 * q) break;
     t += lx - log10_of(n + 1);
   }
-  // Step k forms H_(k-1), whose error reaches e^(r') multiplied by |r'|^(k-1) / (k-1)!: it is
-  // computed to that many digits fewer (two more kept), so that each step adds below 0.021 u.
-  // The weight is bounded from above, so that no step takes fewer digits than its error allows:
-  // |r'| by 10^(lx + 0.01) and (k-1)! from below by ((k-1)/e)^(k-1).
-  Working h = one();
-  for (int k = n; k >= 1; --k) {
-    const double weight = (k - 1) * (lx + 0.01 - log10_of(std::max(k - 1, 1)) + 0.4343);
-    const int qk = std::max(4, q + 2 + static_cast<int>(std::ceil(weight)));
-    h = detail::divide_by_small(detail::multiply(x, h, qk), static_cast<std::uint64_t>(k), qk);
-    h = detail::add(one(), h, qk);
+  const int f = (q + kDecimalWordDigits) / kDecimalWordDigits;
+  // |r'| = |r| / 2^s with f fraction words (|r| < 1.2: at most f + 1 words).
+  std::uint64_t x[kFixedWords];
+  int nx = 0;
+  const std::int64_t shift = r.exponent + static_cast<std::int64_t>(f) * kDecimalWordDigits;
+  if (r.n == 0) {
+    nx = 0;
+  } else if (shift >= 0) {
+    nx = detail::shift_up(r.w, r.n, static_cast<int>(shift), x);
+  } else {
+    const int digits = detail::digits_of(r);
+    detail::cut_digits(r.w, r.n, static_cast<int>(std::min<std::int64_t>(-shift, digits + 1)), x,
+                       &nx);
   }
-  for (int i = 0; i < s; ++i) h = detail::multiply(h, h, q);
-  return {h, std::pow(2.01, s) * 4.4 + 1.01 * dr};
+  detail::divide_by_word(x, nx, std::uint64_t{1} << s, x, &nx);
+  std::uint64_t one_words[kFixedWords] = {};
+  one_words[f] = 1;
+  std::uint64_t h[kFixedWords], t[kFixedWords];
+  std::copy(one_words, one_words + f + 1, h);
+  int nh = f + 1;
+  for (int k = n; k >= 1; --k) {
+    int nt = fixed_product(x, nx, f, h, nh, f, f, t);
+    detail::divide_by_word(t, nt, static_cast<std::uint64_t>(k), t, &nt);
+    nh = r.negative ? detail::subtract_coefficients(one_words, f + 1, t, nt, h)
+                    : detail::add_coefficients(one_words, f + 1, t, nt, h);
+  }
+  for (int i = 0; i < s; ++i) {
+    nh = fixed_product(h, nh, f, h, nh, f, f, t);
+    std::copy(t, t + nh, h);
+  }
+  Working out;
+  detail::set_cut(h, nh, -static_cast<std::int64_t>(f) * kDecimalWordDigits, false, q, &out);
+  return {out, std::pow(2.01, s) * 4.4 + 1.01 * dr};
 }
 
 // e^w for a working value w known to within dw units of 10^-q absolutely (|w| below 2.4 10^9):
@@ -883,27 +928,6 @@ void root_by_working_values(const Unrounded& n, int nd, Unrounded* s) {
 // [1, B^2), y = 1 / sqrt(M) in (1 / B, 1], and y keeps one fraction word more for the digits its
 // leading zeros take. No error bound is carried: floor(root) is checked exactly afterwards, and a
 // value that goes astray (a difference of the wrong sign) gives up, for the working values' path.
-constexpr int kFixedWords = 2 * detail::kMaxFactorWords + 2;
-
-// V with `from` fraction words as a value with `to`, cut toward zero. out may be v.
-int rescaled(const std::uint64_t* v, int n, int from, int to, std::uint64_t* out) {
-  if (to >= from) return detail::shift_up(v, n, (to - from) * kDecimalWordDigits, out);
-  const int drop = from - to;
-  if (n <= drop) return 0;
-  std::copy(v + drop, v + n, out);
-  return n - drop;
-}
-
-// a b for a and b with fa and fb fraction words, kept with `to` fraction words: the columns from
-// two words below the kept ones, so that the kept words are off by a unit at most.
-int fixed_product(const std::uint64_t* a, int na, int fa, const std::uint64_t* b, int nb, int fb,
-                  int to, std::uint64_t* out) {
-  if (na == 0 || nb == 0) return 0;
-  std::uint64_t full[kFixedWords];
-  const int np = detail::multiply_coefficients_from(a, na, b, nb, fa + fb - to - 2, full);
-  return rescaled(full, np, fa + fb, to, out);
-}
-
 // M with f fraction words: N's words from 2k - f up, zero words below N's end.
 int m_fixed(const Unrounded& n, int k, int f, std::uint64_t* out) {
   const int low = 2 * k - f;
