@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -1285,12 +1286,7 @@ int compare_power(const Working& cx, const Working& yc, bool y_negative, const U
   } else {
     if (-yc.exponent > 18) return kUndecided;
     b = detail::kTenPowers[-yc.exponent];
-    std::uint64_t g = a, r = b;
-    while (r != 0) {
-      const std::uint64_t m = g % r;
-      g = r;
-      r = m;
-    }
+    const std::uint64_t g = std::gcd(a, b);
     a /= g;
     b /= g;
   }
@@ -1461,12 +1457,7 @@ Decimal pow(const Decimal& x, const Decimal& y) {
   const Working yc = plain_coefficient(y);
   if (-yc.exponent <= 18 && yc.n == 1 && yc.w[0] < (std::uint64_t{1} << 62)) {
     std::uint64_t a = yc.w[0], b = detail::kTenPowers[-yc.exponent];
-    std::uint64_t g = a, r = b;
-    while (r != 0) {
-      const std::uint64_t t = g % r;
-      g = r;
-      r = t;
-    }
+    const std::uint64_t g = std::gcd(a, b);
     a /= g;
     b /= g;
     const std::int64_t e = c.exponent;
