@@ -5,8 +5,8 @@
 // up by an even number of places, and whether a remainder is left, round once like a quotient.
 //
 // The others follow Ziv's approach. An approximation v is computed in working values
-// (kernel/working.h) of q = p + g digits, together with a proven bound e on its error in units of
-// its last digit: the exact value lies in [v - e, v + e]. When both ends round to the same
+// (kernel/working.h) of q = p + g digits, together with a within_a_unit bound e on its error in
+// units of its last digit: the exact value lies in [v - e, v + e]. When both ends round to the same
 // p-digit value in the context's mode, that value is the correctly rounded result; otherwise the
 // work is done again with more guard digits. The bounds are proved where each approximation is
 // made, as multiples K of u = 10^(1-q), the relative change of one cut to q digits (every working
@@ -1046,8 +1046,8 @@ Decimal sqrt(const Decimal& x) {
   n.n = detail::shift_up(cx.w, cx.n, m, n.w);
   const int nd = detail::coefficient_digits(n.w, n.n);
   Unrounded s;
-  bool proven = !root_by_fixed_words(n, &s);
-  if (proven) root_by_working_values(n, nd, &s);
+  bool within_a_unit = !root_by_fixed_words(n, &s);
+  if (within_a_unit) root_by_working_values(n, nd, &s);
   // S0, then S exactly: S^2 <= N < (S + 1)^2, from N - S0^2 against 2 S0 + 1 (one square; S0 is
   // S - 1, S or S + 1 when the approximation is within a unit, and the square roots are stepped
   // one at a time otherwise). A fixed-point S0 that needs more than a few steps is replaced by
@@ -1058,9 +1058,9 @@ Decimal sqrt(const Decimal& x) {
   std::uint64_t twice[detail::kMaxWorkWords + 1], gap_words[2 * detail::kMaxFactorWords + 2];
   const std::uint64_t unit[1] = {1};
   for (;; ++steps) {
-    if (steps == kMostSteps && !proven) {
+    if (steps == kMostSteps && !within_a_unit) {
       root_by_working_values(n, nd, &s);
-      proven = true;
+      within_a_unit = true;
     }
     const int sq = s.n == 0 ? 0 : detail::multiply_coefficients_from(s.w, s.n, s.w, s.n, 0, square);
     int nt = detail::add_coefficients(s.w, s.n, s.w, s.n, twice);  // 2 S0
