@@ -5,7 +5,7 @@
 // up by an even number of places, and whether a remainder is left, round once like a quotient.
 //
 // The others follow Ziv's approach. An approximation v is computed in working values
-// (kernel/working.h) of q = p + g digits, together with a within_a_unit bound e on its error in
+// (kernel/working.h) of q = p + g digits, together with a proven bound e on its error in
 // units of its last digit: the exact value lies in [v - e, v + e]. When both ends round to the same
 // p-digit value in the context's mode, that value is the correctly rounded result; otherwise the
 // work is done again with more guard digits. The bounds are proved where each approximation is
