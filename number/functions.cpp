@@ -2,11 +2,13 @@
 // rounded.
 //
 // The square root is exact integer arithmetic: the integer square root of the coefficient moved
-// up by an even number of places, and whether a remainder is left, round once like a quotient.
+// up by an even number of places, and whether a remainder is left, round once like a quotient
+// (its approximation on fixed-point words, checked by one exact square).
 //
 // The others follow Ziv's approach. An approximation v is computed in working values
-// (kernel/working.h) of q = p + g digits, together with a proven bound e on its error in
-// units of its last digit: the exact value lies in [v - e, v + e]. When both ends round to the same
+// (kernel/working.h) of q = p + g digits (the exponential's inner steps on fixed-point words of
+// more digits than that), together with a proven bound e on its error in units of its last digit:
+// the exact value lies in [v - e, v + e]. When both ends round to the same
 // p-digit value in the context's mode, that value is the correctly rounded result; otherwise the
 // work is done again with more guard digits. The bounds are proved where each approximation is
 // made, as multiples K of u = 10^(1-q), the relative change of one cut to q digits (every working
@@ -14,7 +16,8 @@
 // below 10.1 K units of its last digit. Exponentials of non-zero numbers, logarithms of numbers
 // other than 1 and of powers of ten (base 10) are transcendental (Lindemann, Gelfond-Schneider):
 // they are never a rounding boundary, so the loop ends. The powers that are exact, or could fall
-// on a boundary, are found first and computed exactly.
+// on a boundary, are found first and computed exactly; a power still undecided at the widest
+// working values is compared exactly with the boundary between its ends.
 #include <cjd/functions.h>
 
 #include <algorithm>
