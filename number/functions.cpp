@@ -926,12 +926,6 @@ void root_by_working_values(const Unrounded& n, int nd, Unrounded* s) {
   }
 }
 
-// The same approximation on fixed-point decimal words, whose cuts drop whole words: a value v is
-// V / B^f for a coefficient V and f fraction words, B = 10^16. N = M B^(2k) with M's integer part
-// N's top one or two words, so that every fixed-point M is a run of N's words; M lies in
-// [1, B^2), y = 1 / sqrt(M) in (1 / B, 1], and y keeps one fraction word more for the digits its
-// leading zeros take. No error bound is carried: floor(root) is checked exactly afterwards, and a
-// value that goes astray (a difference of the wrong sign) gives up, for the working values' path.
 // M with f fraction words: N's words from 2k - f up, zero words below N's end.
 int m_fixed(const Unrounded& n, int k, int f, std::uint64_t* out) {
   const int low = 2 * k - f;
@@ -962,6 +956,11 @@ int fixed_distance(const std::uint64_t* a, int na, const std::uint64_t* b, int n
                 : detail::subtract_coefficients(a, na, b, nb, out);
 }
 
+// The same approximation on fixed-point words, floor(root) into *s. N = M B^(2k) with M's integer
+// part N's top one or two words, so that every fixed-point M is a run of N's words; M lies in
+// [1, B^2) and y = 1 / sqrt(M) in (1 / B, 1], its leading zeros counted in the words it keeps. No
+// error bound is carried: floor(root) is checked exactly afterwards, and a value that goes astray
+// (a difference of the wrong sign) gives up, false, for the working values' path.
 bool root_by_fixed_words(const Unrounded& n, Unrounded* s) {
   if (n.n < 2) return false;
   const int k = (n.n - 1) / 2;
