@@ -30,6 +30,13 @@ namespace {
 constexpr int kMaxBlockPlaces = kDecimalWordDigits;
 static_assert(kMaxBlockPlaces <= kMaxDivisorTenPower, "every block divides D by 10^k alone");
 
+// The first block alone has seventeen places: D_0 = 10 P_0 = P_1 10^17 + 10 w_0 (w_0 the lowest
+// decimal word of the divisor's image) gives its H and L without dividing, and leaves the next
+// block at P_1. Its quantities stay single words too: A <= 10^18 + 9 < 2^60, eps and every
+// eps_j + m L_j below 13 * 10^17 < 2^62.
+constexpr int kFirstBlockPlaces = kDecimalWordDigits + 1;
+static_assert(13 * kTenPowers[kFirstBlockPlaces] < std::uint64_t{1} << 62, "single words");
+
 // A place takes at most eleven reductions of the running multiple: R <= 10 D + 9 at every place,
 // so m = min(ceil(R / D), 11), and eleven leave the digit 0.
 constexpr std::uint64_t kMaxReductions = 11;
@@ -189,7 +196,7 @@ struct BlockQuotient {
 };
 
 // The quotient of R_t by H, as the top 64 bits of H (from bit s) divide the bits of R_t from bit s:
-// A' = floor(R' / H'), never too small and at most one too large (A < 2^58, H' >= 2^63), with
+// A' = floor(R' / H'), never too small and at most one too large (A < 2^60, H' >= 2^63), with
 // R' - A' H' = top_rest.
 //   - s = 0: H is H', A' is A and top_rest is rho.
 //   - 0 < s < 64: with R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s),
@@ -205,13 +212,13 @@ inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
   return (x[j] >> b) | ((x[j + 1] << 1) << (63 - b));
 }
 
-// R's words are read up to index H's length + 1, those above R's length as 0 (block_of_places
-// clears them); H has at least one word, and a zero word above them (read, with no effect, when
-// its top word is full).
+// R's words are read up to index H's length + 1, those above R's length as 0 (the running
+// remainder keeps them so, see start_division); H has at least one word, and a zero word above
+// them (read, with no effect, when its top word is full).
 BlockQuotient block_quotient(const Words& r, const Words& h) {
   const int hb = bit_length(h);
   const int shift = hb > 64 ? hb - 64 : 0;
-  // R < 2^57 H (the quotient is below 2^57), so R's bits from `shift` up fit two words: the
+  // R < 2^60 H (the quotient is below 2^60), so R's bits from `shift` up fit two words: the
   // words j .. j+2 of R, j + 2 <= H's length + 1; and H's top 64 bits lie within its length.
   const int j = shift / 64, b = shift % 64;
   const std::uint64_t h_top = bits_at(h.w, j, b);
@@ -230,7 +237,7 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
   }
   const int below = shift - 64;
   const std::uint64_t h_next = bits_at(h.w, j - 1, b), r_next = bits_at(r.w, j - 1, b);
-  const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^58
+  const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^60
   std::uint64_t lo = r_next - p.lo;
   const std::uint64_t borrow = r_next < p.lo ? 1 : 0;
   std::uint64_t hi = top_rest - p.hi - borrow;
@@ -252,9 +259,10 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
 // the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
 // ends within the block.
 bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low, Words* r) {
-  // The passes below run over the longer of R and H; block_quotient reads R one word further.
+  // The passes below run over the longer of R and H; block_quotient reads R one word further,
+  // where the words above R's length are 0.
   CJD_KERNEL_ASSERT(h->len >= 1 && h->len + 2 <= kMaxBinaryWords);
-  for (int i = r->len; i < h->len + 2; ++i) r->w[i] = 0;
+  CJD_KERNEL_ASSERT(r->len > h->len + 1 || r->w[h->len + 1] == 0);
   r->len = r->len > h->len ? r->len : h->len;
   const BlockQuotient q = block_quotient(*r, *h);
   std::uint64_t a = q.a;
@@ -361,7 +369,7 @@ struct DivisionStart {
   std::uint64_t d_words[kMaxImageWords];
   int d_count;
   Words prefix[kMaxImageWords];  // P_b = floor(divisor image / 10^(16 b))
-  Words r;                       // R = 10 * D_0 - E
+  Words r;                       // R = 10 * D_0 - E, its words above its length 0
   int cmp;                       // 1 when the dividend's digit string is below the divisor's
 };
 
@@ -419,27 +427,75 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   // R in binary words, and the prefixes of the divisor's image: on the grid they are the divisors
   // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing.
   binary_and_prefixes_from_decimal_words(r_words, &s->r, s->d_words, count, s->prefix);
+  // The words of R above its length, up to two above P_0's (R <= 10 D_0 + 9 is at most one word
+  // longer), are 0 from here on: every pass on R leaves the words above its new length 0 (a
+  // subtraction that comes out negative is added back before R is trimmed), so the blocks read
+  // them (block_quotient) without clearing them first.
+  CJD_KERNEL_ASSERT(s->prefix[0].len + 2 <= kMaxBinaryWords);
+  for (int i = s->r.len; i < s->prefix[0].len + 2; ++i) s->r.w[i] = 0;
   return kRunDigitLoop;
 }
 
-// Phase 2, the first place: a block of one place, D_0 = 10 * P_0, so H = P_0 and L = 0; or, when
-// D_0 is below 2^59, every place on words. Returns the place the blocks go on from, or `places`
-// when no place is left to find.
-int first_place(PlaceDigits* out, int places, DivisionStart* s) {
-  const Words& p0 = s->prefix[0];
-  if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0)
-    return block_of_places(out, 1, &p0, 0, &s->r) ? places : 1;
-  places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
-  return places;
+// The places 0 .. 16 as one block of kFirstBlockPlaces, when the divisor's image has two decimal
+// words or more and the block needs no place-by-place decision (neither a tie nor eleven
+// reductions at its first place, nor an A that block_quotient leaves undecided): D_0 = 10 P_0 =
+// P_1 10^17 + 10 w_0, so H = P_1 and L = 10 w_0, and with d the digit of M at 10^16,
+//   eps_17(M, 10 w_0) = d 10 w_0 + sum over j = 1 .. 16 of (digit of M at 10^(16-j)) floor(w_0 /
+//   10^(j-1)) = 10 d w_0 + eps(M mod 10^16, w_0),
+// the sixteen-place sum of kernel/correction_sum.h. Returns false, R's value unchanged, otherwise:
+// the first place then goes alone.
+bool first_block(PlaceDigits* out, int places, DivisionStart* s) {
+  constexpr int k = kFirstBlockPlaces;
+  if (s->d_count < 2 || places < k || s->d_words[0] >= kDecimalWordBase) return false;
+  const Words& h = s->prefix[1];
+  // The block's condition H >= 13 * 10^k (see xchu).
+  if (h.len < 2 && h.w[0] < 13 * kTenPowers[k]) return false;
+  Words* r = &s->r;
+  r->len = r->len > h.len ? r->len : h.len;  // over zero words (start_division)
+  const BlockQuotient q = block_quotient(*r, h);
+  const std::uint64_t a = q.a;
+  if (!q.exact || !(a % 10 != 0 || a == 0 || q.rho_floor >= 13 * kTenPowers[k])) return false;
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  if (big_m >= kTenPowers[k]) return false;
+  const std::uint64_t w0 = s->d_words[0];
+  const std::uint64_t top = divide_by_ten_to<kDecimalWordDigits>(big_m);  // 0 .. 9
+  const std::uint64_t rest = big_m - top * kDecimalWordBase;
+  out->append(1, 9 - top);
+  out->append(kDecimalWordDigits, kDecimalWordBase - 1 - rest);
+  // As in block_of_places: no tie, so R_17 > 0 and nothing is taken past zero.
+  [[maybe_unused]] const bool fits = subtract_multiple(r, h, 10 * big_m, 0);
+  CJD_KERNEL_ASSERT(fits);
+  subtract_word(r, 10 * top * w0 + correction_sum(rest, w0));
+  return true;
 }
 
-// Phase 2, the blocks from place t on: D_t runs through P_0, P_1, ... while the blocks have 16
-// places; a shorter block divides D_t by 10^k itself, into two buffers that trade places. Once D_t
-// is below 2^59 the rest runs on words.
-void run_blocks(PlaceDigits* out, int t, int places, DivisionStart* s) {
+// Where the blocks go on from after the first place(s): the place t, and the index of the prefix
+// that is D_t (0 or 1), or t = `places` when no place is left to find.
+struct BlocksStart {
+  int t;
+  int prefix_index;
+};
+
+// Phase 2, the first places: a block of seventeen (first_block), or a block of one place, D_0 =
+// 10 * P_0, so H = P_0 and L = 0; or, when D_0 is below 2^59, every place on words.
+BlocksStart first_place(PlaceDigits* out, int places, DivisionStart* s) {
+  const Words& p0 = s->prefix[0];
+  if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0) {
+    if (first_block(out, places, s)) return {kFirstBlockPlaces, 1};
+    return {block_of_places(out, 1, &p0, 0, &s->r) ? places : 1, 0};
+  }
+  places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
+  return {places, 0};
+}
+
+// Phase 2, the blocks from place t on, where D_t = P_start (start.prefix_index): D_t runs through
+// the prefixes while the blocks have 16 places; a shorter block divides D_t by 10^k itself, into
+// two buffers that trade places. Once D_t is below 2^59 the rest runs on words.
+void run_blocks(PlaceDigits* out, BlocksStart start, int places, DivisionStart* s) {
   Words buffers[2];
-  const Words* dp = &s->prefix[0];
-  int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
+  int t = start.t;
+  int prefix_index = start.prefix_index;  // D_t = P_prefix_index while it is not negative
+  const Words* dp = &s->prefix[prefix_index];
   while (t < places && dp->len > 0) {
     if (dp->len == 1 && dp->w[0] >> kWordDivisorBits == 0) {
       places_on_words(out, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
@@ -530,6 +586,8 @@ int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
 // A block with a tie, or with M = 10^k, is decided place by place on the same words (when A ends
 // in z zeros, only from place k - z on: no earlier place can be a tie). A block without one needs
 // no rho: R_{t+k} = R_t - 10 M H - eps_k, one multiply-subtract pass once A is known to be exact.
+// The blocks of sixteen places step from one prefix of the divisor's image to the next (H and L
+// come without dividing); the first block, from D_0 = 10 P_0, has seventeen to reach P_1.
 // Once D is below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places,
 // once D is below 2^30, go one at a time, each by a reciprocal of D (a block of one place would
 // no longer fit below 2^11 anyway).
@@ -559,8 +617,7 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   // field.
   const int places = 4 * (n - 1);
   PlaceDigits out(a3->l, n);
-  const int t = first_place(&out, places, &s);
-  run_blocks(&out, t, places, &s);
+  run_blocks(&out, first_place(&out, places, &s), places, &s);
   out.finish();
   clear_limbs(a3->l, n - 1, std::max(n, kMaxIntegerLimbs - 1) + 1);
 
