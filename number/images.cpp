@@ -63,21 +63,31 @@ int image_words(const CJD* e, int n, std::uint64_t* words) {
   const int q =
       z >= 0 ? z / kDecimalWordDigits : -((kDecimalWordDigits - 1 - z) / kDecimalWordDigits);
   const int p = z - kDecimalWordDigits * q;
-  const auto word = [&record, record_count](int i) {
-    return i >= 0 && i < record_count ? record[i] : std::uint64_t{0};
-  };
+  // Record word g - q exists for g in [begin, end): the image words below them are 0, and those
+  // above take at most the top digits of the last one.
+  const int begin = q > 0 ? q : 0;
+  const int end = count < record_count + q ? count : record_count + q;
+  int g = 0;
+  for (; g < begin && g < count; ++g) words[g] = 0;
   if (p == 0) {
-    for (int g = 0; g < count; ++g) words[g] = word(g - q);
+    for (; g < end; ++g) words[g] = record[g - q];
+    for (; g < count; ++g) words[g] = 0;
     return count;
   }
   const int kept = kDecimalWordDigits - p;  // the digits of a record word that stay in its word
   const std::uint64_t up = kTenPowers[p], base = kTenPowers[kept];
-  std::uint64_t high = divide_by_ten_to(word(-q - 1), kept);
-  for (int g = 0; g < count; ++g) {
-    const std::uint64_t x = word(g - q);
+  // The top digits of record word g - q - 1, when it exists.
+  std::uint64_t high =
+      g - q - 1 >= 0 && g - q - 1 < record_count ? divide_by_ten_to(record[g - q - 1], kept) : 0;
+  for (; g < end; ++g) {
+    const std::uint64_t x = record[g - q];
     const std::uint64_t top = divide_by_ten_to(x, kept);
     words[g] = (x - top * base) * up + high;
     high = top;
+  }
+  for (; g < count; ++g) {
+    words[g] = high;
+    high = 0;
   }
   return count;
 }
