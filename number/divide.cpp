@@ -214,8 +214,9 @@ inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
 
 // R's words are read up to index H's length + 1, those above R's length as 0 (the running
 // remainder keeps them so, see start_division); H has at least one word, and a zero word above
-// them (read, with no effect, when its top word is full).
-BlockQuotient block_quotient(const Words& r, const Words& h) {
+// them (read, with no effect, when its top word is full). Inlined into both callers: as a call it
+// saved and restored six registers once a block.
+[[gnu::always_inline]] inline BlockQuotient block_quotient(const Words& r, const Words& h) {
   const int hb = bit_length(h);
   const int shift = hb > 64 ? hb - 64 : 0;
   // R < 2^60 H (the quotient is below 2^60), so R's bits from `shift` up fit two words: the
