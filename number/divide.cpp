@@ -372,7 +372,28 @@ struct DivisionStart {
   Words prefix[kMaxImageWords];  // P_b = floor(divisor image / 10^(16 b))
   Words r;                       // R = 10 * D_0 - E, its words above its length 0
   int cmp;                       // 1 when the dividend's digit string is below the divisor's
+  bool outside;                  // whether either operand is outside the contract
 };
+
+// R = 100 D - 10 E in place of E (r), D given: both images have one digit before the point, so
+// E < 10 D and R > 0, below 100 D: at most one word longer than D, and E at most that long too.
+// Word by word, 100 d + carry and 10 e + carry as 128-bit sums, the second taken from the first.
+void hundred_times_minus_ten_times(const Words& d, Words* r) {
+  const int len = d.len > r->len ? d.len : r->len;
+  CJD_KERNEL_ASSERT(len + 1 <= kMaxBinaryWords);
+  std::uint64_t up = 0, down = 0;  // the carries of 100 D and of 10 E plus the borrows
+  for (int i = 0; i < len; ++i) {
+    const TwoWords a = multiply_words(i < d.len ? d.w[i] : 0, 100);
+    const TwoWords b = multiply_words(i < r->len ? r->w[i] : 0, 10);
+    const std::uint64_t a_lo = a.lo + up, b_lo = b.lo + down;
+    up = a.hi + (a_lo < up ? 1 : 0);
+    down = b.hi + (b_lo < down ? 1 : 0) + (a_lo < b_lo ? 1 : 0);
+    r->w[i] = a_lo - b_lo;
+  }
+  r->w[len] = up - down;
+  r->len = len + 1;
+  trim(r);
+}
 
 // start_division's answer when neither operand is zero and the digit loop runs (the flags are
 // 0 .. 2).
@@ -383,8 +404,10 @@ constexpr int kRunDigitLoop = -1;
 // quotient is zero), kRunDigitLoop otherwise, with s filled in.
 int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   std::uint64_t e_words[kMaxImageWords];
-  const int e_count = image_words(a1, n, e_words);
-  s->d_count = image_words(a2, n, s->d_words);
+  bool outside = false;
+  const int e_count = image_words(a1, n, e_words, &outside);
+  s->d_count = image_words(a2, n, s->d_words, &outside);
+  s->outside = outside;
   if (s->d_count == 0) return kNoQuotient;  // nothing would ever be taken from the running multiple
   if (e_count == 0) return kQuotientFractional;  // every digit is 0
   // Both images have their leading digit at the same place, so their integers compare as their
@@ -403,9 +426,7 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   s->cmp = top >= 0 && e_word(top) < d_word(top) ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
   // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid. R = 10 * D_0 -
-  // E = 100 D - 10 E > 0 (both images have one digit before the point), in decimal words first:
-  // each word's 100 d - 10 e + carry lies within -10^17 - 10 .. 10^18 + 99, its carry (floored)
-  // within -10 .. 100, so the words are taken up by 11 * 10^16 to divide without a sign.
+  // E = 100 D - 10 E > 0 (both images have one digit before the point).
   if (count == 1) {
     // One word each (GM <= 6): R and P_0 are single words, 100 D < 10^18, and every place runs on
     // words.
@@ -413,21 +434,36 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
     s->r.len = 1;
     s->prefix[0].w[0] = d_word(0);
     s->prefix[0].len = 1;
+    // Only an image of a record outside the contract makes P_0 so large that blocks run: they
+    // read R's words above its length as 0 (see below).
+    s->r.w[1] = 0;
+    s->r.w[2] = 0;
     return kRunDigitLoop;
   }
-  std::uint64_t r_words[kMaxImageWords + 1];
-  constexpr std::uint64_t kLift = 11 * kDecimalWordBase;
-  std::uint64_t carry = 11;  // the carry, plus 11
-  for (int i = 0; i < count; ++i) {
-    const std::uint64_t v = 100 * d_word(i) + kLift + carry - 11 - 10 * e_word(i);
-    carry = v / kDecimalWordBase;
-    r_words[i] = v - carry * kDecimalWordBase;
+  // The prefixes of the divisor's image in binary words: on the grid they are the divisors
+  // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing. Beside
+  // them, E in binary words, and R = 100 P_0 - 10 E from the two.
+  if (!outside) {
+    for (int i = e_count; i < count; ++i) e_words[i] = 0;
+    binary_and_prefixes_from_decimal_words(e_words, count, &s->r, s->d_words, count, s->prefix);
+    hundred_times_minus_ten_times(s->prefix[0], &s->r);
+  } else {
+    // The image of a record outside the contract may have words of 10^16 or more, or its leading
+    // digit elsewhere (R then below zero): R as it always was for them, from decimal words first.
+    // Each word's 100 d - 10 e + carry lies within -10^17 - 10 .. 10^18 + 99 for words below
+    // 10^16, its carry (floored) within -10 .. 100, so the words are taken up by 11 * 10^16 to
+    // divide without a sign; other words give what that arithmetic gives.
+    std::uint64_t r_words[kMaxImageWords + 1];
+    constexpr std::uint64_t kLift = 11 * kDecimalWordBase;
+    std::uint64_t carry = 11;  // the carry, plus 11
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t v = 100 * d_word(i) + kLift + carry - 11 - 10 * e_word(i);
+      carry = v / kDecimalWordBase;
+      r_words[i] = v - carry * kDecimalWordBase;
+    }
+    r_words[count] = carry - 11;
+    binary_and_prefixes_from_decimal_words(r_words, count + 1, &s->r, s->d_words, count, s->prefix);
   }
-  CJD_KERNEL_ASSERT(carry >= 11);
-  r_words[count] = carry - 11;
-  // R in binary words, and the prefixes of the divisor's image: on the grid they are the divisors
-  // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing.
-  binary_and_prefixes_from_decimal_words(r_words, &s->r, s->d_words, count, s->prefix);
   // The words of R above its length, up to two above P_0's (R <= 10 D_0 + 9 is at most one word
   // longer), are 0 from here on: every pass on R leaves the words above its new length 0 (a
   // subtraction that comes out negative is added back before R is trimmed), so the blocks read
@@ -447,7 +483,9 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
 // the first place then goes alone.
 bool first_block(PlaceDigits* out, int places, DivisionStart* s) {
   constexpr int k = kFirstBlockPlaces;
-  if (s->d_count < 2 || places < k || s->d_words[0] >= kDecimalWordBase) return false;
+  // Records outside the contract take the places as they always did (their R may break the
+  // bounds above).
+  if (s->outside || s->d_count < 2 || places < k) return false;
   const Words& h = s->prefix[1];
   // The block's condition H >= 13 * 10^k (see xchu).
   if (h.len < 2 && h.w[0] < 13 * kTenPowers[k]) return false;
@@ -470,32 +508,12 @@ bool first_block(PlaceDigits* out, int places, DivisionStart* s) {
   return true;
 }
 
-// Where the blocks go on from after the first place(s): the place t, and the index of the prefix
-// that is D_t (0 or 1), or t = `places` when no place is left to find.
-struct BlocksStart {
-  int t;
-  int prefix_index;
-};
-
-// Phase 2, the first places: a block of seventeen (first_block), or a block of one place, D_0 =
-// 10 * P_0, so H = P_0 and L = 0; or, when D_0 is below 2^59, every place on words.
-BlocksStart first_place(PlaceDigits* out, int places, DivisionStart* s) {
-  const Words& p0 = s->prefix[0];
-  if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0) {
-    if (first_block(out, places, s)) return {kFirstBlockPlaces, 1};
-    return {block_of_places(out, 1, &p0, 0, &s->r) ? places : 1, 0};
-  }
-  places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
-  return {places, 0};
-}
-
-// Phase 2, the blocks from place t on, where D_t = P_start (start.prefix_index): D_t runs through
-// the prefixes while the blocks have 16 places; a shorter block divides D_t by 10^k itself, into
-// two buffers that trade places. Once D_t is below 2^59 the rest runs on words.
-void run_blocks(PlaceDigits* out, BlocksStart start, int places, DivisionStart* s) {
+// The blocks from place t on, where D_t = P_prefix_index (0 or 1): D_t runs through the prefixes
+// while the blocks have 16 places; a shorter block divides D_t by 10^k itself, into two buffers
+// that trade places. Once D_t is below 2^59 the rest runs on words.
+void run_blocks(PlaceDigits* out, int t, int prefix_index, int places, DivisionStart* s) {
   Words buffers[2];
-  int t = start.t;
-  int prefix_index = start.prefix_index;  // D_t = P_prefix_index while it is not negative
+  // D_t = P_prefix_index while prefix_index is not negative.
   const Words* dp = &s->prefix[prefix_index];
   while (t < places && dp->len > 0) {
     if (dp->len == 1 && dp->w[0] >> kWordDivisorBits == 0) {
@@ -521,6 +539,22 @@ void run_blocks(PlaceDigits* out, BlocksStart start, int places, DivisionStart* 
     dp = hp;  // D_{t+k} = H
     t += k;
   }
+}
+
+// Phase 2: every place. When D_0 = 10 P_0 is below 2^59, every place on words; otherwise a first
+// block of seventeen places (first_block), or of one place (D_0 = 10 P_0, so H = P_0 and L = 0),
+// and the blocks after it.
+void digit_loop(PlaceDigits* out, int places, DivisionStart* s) {
+  const Words& p0 = s->prefix[0];
+  if (p0.len == 1 && p0.w[0] >> kWordFirstPrefixBits == 0) {
+    places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
+    return;
+  }
+  if (first_block(out, places, s)) {
+    run_blocks(out, kFirstBlockPlaces, 1, places, s);
+    return;
+  }
+  if (!block_of_places(out, 1, &p0, 0, &s->r)) run_blocks(out, 1, 0, places, s);
 }
 
 // Phase 3: brings the quotient's lowest non-zero limb down to l[0], sets its sign, counts and
@@ -618,7 +652,7 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   // field.
   const int places = 4 * (n - 1);
   PlaceDigits out(a3->l, n);
-  run_blocks(&out, first_place(&out, places, &s), places, &s);
+  digit_loop(&out, places, &s);
   out.finish();
   clear_limbs(a3->l, n - 1, std::max(n, kMaxIntegerLimbs - 1) + 1);
 

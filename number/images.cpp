@@ -29,7 +29,7 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
 
 }  // namespace
 
-int image_words(const CJD* e, int n, std::uint64_t* words) {
+int image_words(const CJD* e, int n, std::uint64_t* words, bool* outside) {
   CJD_KERNEL_ASSERT(n >= kMinImageLength && n <= kMaxRecordWorkingLength);
   if (n < kMinImageLength) return 0;  // no room for an image (the callers never ask)
   // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
@@ -47,6 +47,7 @@ int image_words(const CJD* e, int n, std::uint64_t* words) {
   if (!valid) {
     CJD image{}, scratch{};
     build_image(e, n, &scratch, &image);
+    *outside = true;
     return pack_decimal_words(image.l, zu_wlen(&image), words);
   }
   if (lew == 0) return 0;
@@ -104,7 +105,10 @@ void PlaceDigits::finish() {
   const int base = n_ - 1 - kLimbsPerDecimalWord * words_count_;
   std::int32_t lowest[kLimbsPerDecimalWord];
   unpack_decimal_word(words_[0], lowest);
-  for (int j = -base; j < kLimbsPerDecimalWord; ++j) l_[base + j] = lowest[j];
+  // Four fixed steps rather than a loop from -base, which the compiler makes a call to memcpy.
+  for (int j = 0; j < kLimbsPerDecimalWord; ++j) {
+    if (base + j >= 0) l_[base + j] = lowest[j];
+  }
   if (words_count_ > 1)
     unpack_decimal_words(words_ + 1, 0, words_count_ - 2, l_ + base + kLimbsPerDecimalWord);
 }

@@ -32,8 +32,10 @@ constexpr int kMaxImageWords = kMaxDecimalWords;
 // n-3, the limbs that fall below index 0 dropped. A record within the operations' contract (f_ 0
 // or 1, every limb below n of at most four digits with the sign f_ tells, lew the limbs in use) is
 // read straight into words; any other takes the limb operations (xxxx, lewmove, minus), which give
-// what they always gave. e is only read.
-int image_words(const CJD* e, int n, std::uint64_t* words);
+// what they always gave, and set *outside (which is left as it is for a record within the
+// contract). e is only read. The image of a record within the contract has every word below 10^16
+// and its leading digit in limb n-3.
+int image_words(const CJD* e, int n, std::uint64_t* words, bool* outside);
 
 // One step of a conversion by Horner's rule, word i: out = x * 10^16 + carry, the new carry kept.
 inline std::uint64_t times_word_base_step(std::uint64_t x, std::uint64_t* carry) {
@@ -60,26 +62,28 @@ inline void binary_from_decimal_words(const std::uint64_t* words, int count, Wor
 }
 
 // Two conversions by Horner's rule at once, 1 <= count <= kMaxImageWords, every decimal word below
-// 10^16: x = sum x_words[i] 10^(16 i) over i <= count, and prefix[b] = floor(P / 10^(16 b)) for
-// b < count, P the integer of p_words[0] .. p_words[count-1], each prefix from the one above it
-// times 10^16 plus its word, with a zero word above its length (a reader of its top 64 bits may
-// take the word above them). The two are independent chains of carries, each step a pass over the
-// words so far: run side by side, a step of the one overlaps the step of the other.
-inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words, Words* x,
-                                                   const std::uint64_t* p_words, int count,
-                                                   Words* prefix) {
-  CJD_KERNEL_ASSERT(count >= 1 && count <= kMaxImageWords);
+// 10^16: x = sum x_words[i] 10^(16 i) over i < x_count, x_count = count or count + 1, and
+// prefix[b] = floor(P / 10^(16 b)) for b < count, P the integer of p_words[0] .. p_words[count-1],
+// each prefix from the one above it times 10^16 plus its word, with a zero word above its length
+// (a reader of its top 64 bits may take the word above them). The two are independent chains of
+// carries, each step a pass over the words so far: run side by side, a step of the one overlaps
+// the step of the other.
+inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words, int x_count,
+                                                   Words* x, const std::uint64_t* p_words,
+                                                   int count, Words* prefix) {
+  CJD_KERNEL_ASSERT(count >= 1 && count <= kMaxImageWords &&
+                    (x_count == count || x_count == count + 1));
   std::uint64_t* const xw = x->w;
   int x_len = 0;
-  if (x_words[count] != 0) xw[x_len++] = x_words[count];
+  if (x_words[x_count - 1] != 0) xw[x_len++] = x_words[x_count - 1];
   Words& top = prefix[count - 1];
   top.len = 0;
   if (p_words[count - 1] != 0) top.w[top.len++] = p_words[count - 1];
   top.w[top.len] = 0;
-  // Step s: X = X * 10^16 + x_words[count-1-s], and (but for the last step) P_(count-2-s) =
-  // P_(count-1-s) * 10^16 + p_words[count-2-s].
-  for (int s = 0; s < count; ++s) {
-    std::uint64_t x_carry = x_words[count - 1 - s];
+  // Step s: X = X * 10^16 + x_words[x_count-2-s], and (while there is one)
+  // P_(count-2-s) = P_(count-1-s) * 10^16 + p_words[count-2-s].
+  for (int s = 0; s + 1 < x_count; ++s) {
+    std::uint64_t x_carry = x_words[x_count - 2 - s];
     int i = 0;
     if (s + 1 < count) {
       const Words& from = prefix[count - 1 - s];
