@@ -45,6 +45,75 @@ inline std::uint64_t times_word_base_step(std::uint64_t x, std::uint64_t* carry)
   return lo;
 }
 
+// out[i] = in[i] * 10^16 + carry over i < count (count >= 1), the carry passed on from word to
+// word; returns the last one. out may be in. On x86-64 in assembly: nine instructions a word
+// where the compiler's code takes ten to twelve, its 128-bit sum passing through memory.
+inline std::uint64_t times_word_base_pass(const std::uint64_t* in, std::uint64_t* out, int count,
+                                          std::uint64_t carry) {
+  CJD_KERNEL_ASSERT(count >= 1);
+#if defined(CJD_HAVE_INT128) && defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t i = 0;
+  const std::uint64_t n = static_cast<std::uint64_t>(count), base = kDecimalWordBase;
+  __asm__(
+      "1:\n\t"
+      "movq (%[in],%[i],8), %%rax\n\t"
+      "mulq %[base]\n\t"
+      "addq %[carry], %%rax\n\t"
+      "adcq $0, %%rdx\n\t"
+      "movq %%rax, (%[out],%[i],8)\n\t"
+      "movq %%rdx, %[carry]\n\t"
+      "incq %[i]\n\t"
+      "cmpq %[n], %[i]\n\t"
+      "jne 1b"
+      : [carry] "+r"(carry), [i] "+r"(i)
+      : [in] "r"(in), [out] "r"(out), [base] "r"(base), [n] "r"(n)
+      : "rax", "rdx", "cc", "memory");
+  return carry;
+#else
+  for (int i = 0; i < count; ++i) out[i] = times_word_base_step(in[i], &carry);
+  return carry;
+#endif
+}
+
+// Two such passes over count words side by side (count >= 1), in place for x and from `from` to
+// `to` for the other: one loop for both chains of carries, each step overlapping the other's.
+inline void times_word_base_passes(std::uint64_t* x, std::uint64_t* x_carry,
+                                   const std::uint64_t* from, std::uint64_t* to, int count,
+                                   std::uint64_t* carry) {
+  CJD_KERNEL_ASSERT(count >= 1);
+#if defined(CJD_HAVE_INT128) && defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t i = 0, xc = *x_carry, c = *carry;
+  const std::uint64_t n = static_cast<std::uint64_t>(count), base = kDecimalWordBase;
+  __asm__(
+      "1:\n\t"
+      "movq (%[x],%[i],8), %%rax\n\t"
+      "mulq %[base]\n\t"
+      "addq %[xc], %%rax\n\t"
+      "adcq $0, %%rdx\n\t"
+      "movq %%rax, (%[x],%[i],8)\n\t"
+      "movq %%rdx, %[xc]\n\t"
+      "movq (%[from],%[i],8), %%rax\n\t"
+      "mulq %[base]\n\t"
+      "addq %[c], %%rax\n\t"
+      "adcq $0, %%rdx\n\t"
+      "movq %%rax, (%[to],%[i],8)\n\t"
+      "movq %%rdx, %[c]\n\t"
+      "incq %[i]\n\t"
+      "cmpq %[n], %[i]\n\t"
+      "jne 1b"
+      : [xc] "+r"(xc), [c] "+r"(c), [i] "+r"(i)
+      : [x] "r"(x), [from] "r"(from), [to] "r"(to), [base] "r"(base), [n] "r"(n)
+      : "rax", "rdx", "cc", "memory");
+  *x_carry = xc;
+  *carry = c;
+#else
+  for (int i = 0; i < count; ++i) {
+    x[i] = times_word_base_step(x[i], x_carry);
+    to[i] = times_word_base_step(from[i], carry);
+  }
+#endif
+}
+
 // X = X * 10^16 + word: one step of Horner's rule on a binary integer with room for a word more.
 inline void times_word_base_plus(Words* x, std::uint64_t word) {
   CJD_KERNEL_ASSERT(x->len >= 0 && x->len < kMaxBinaryWords);
@@ -90,16 +159,14 @@ inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words,
       Words& to = prefix[count - 2 - s];
       std::uint64_t p_carry = p_words[count - 2 - s];
       const int common = x_len < from.len ? x_len : from.len;
-      for (; i < common; ++i) {
-        xw[i] = times_word_base_step(xw[i], &x_carry);
-        to.w[i] = times_word_base_step(from.w[i], &p_carry);
-      }
-      for (int j = i; j < from.len; ++j) to.w[j] = times_word_base_step(from.w[j], &p_carry);
+      if (common > 0) times_word_base_passes(xw, &x_carry, from.w, to.w, common, &p_carry);
+      i = common;
+      if (from.len > i) p_carry = times_word_base_pass(from.w + i, to.w + i, from.len - i, p_carry);
       to.len = from.len;
       if (p_carry != 0) to.w[to.len++] = p_carry;
       to.w[to.len] = 0;
     }
-    for (; i < x_len; ++i) xw[i] = times_word_base_step(xw[i], &x_carry);
+    if (x_len > i) x_carry = times_word_base_pass(xw + i, xw + i, x_len - i, x_carry);
     if (x_carry != 0) xw[x_len++] = x_carry;
   }
   x->len = x_len;
