@@ -567,7 +567,6 @@ int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
   const int b = cjd::detail::trailing_zero_digits(a3->l[0]);
 
   a3->f_ = negative ? 1 : 0;
-  if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
   const int lew = limbs_in_use(a3->l, n);
   a3->lew = lew;
   a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
@@ -653,7 +652,7 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   const int places = 4 * (n - 1);
   PlaceDigits out(a3->l, n);
   digit_loop(&out, places, &s);
-  out.finish();
+  out.finish(f1 != f2);
   clear_limbs(a3->l, n - 1, std::max(n, kMaxIntegerLimbs - 1) + 1);
 
   return finish_quotient(a3, n, f1 != f2, std::int64_t{m1} - m2 - s.cmp);

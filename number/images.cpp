@@ -93,7 +93,7 @@ int image_words(const CJD* e, int n, std::uint64_t* words, bool* outside) {
   return count;
 }
 
-void PlaceDigits::finish() {
+void PlaceDigits::finish(bool negative) {
   // The rest of the places are 0: the partial word filled up, the words after it zero.
   while (next_ > 0) {
     words_[--next_] = pending_ * kTenPowers[kDecimalWordDigits - digits_];
@@ -104,13 +104,23 @@ void PlaceDigits::finish() {
   // 0, so only the lowest word, of the last places, can reach below l[0].
   const int base = n_ - 1 - kLimbsPerDecimalWord * words_count_;
   std::int32_t lowest[kLimbsPerDecimalWord];
-  unpack_decimal_word(words_[0], lowest);
+  if (negative) {
+    unpack_decimal_word<true>(words_[0], lowest);
+  } else {
+    unpack_decimal_word(words_[0], lowest);
+  }
   // Four fixed steps rather than a loop from -base, which the compiler makes a call to memcpy.
   for (int j = 0; j < kLimbsPerDecimalWord; ++j) {
     if (base + j >= 0) l_[base + j] = lowest[j];
   }
-  if (words_count_ > 1)
-    unpack_decimal_words(words_ + 1, 0, words_count_ - 2, l_ + base + kLimbsPerDecimalWord);
+  if (words_count_ > 1) {
+    std::int32_t* const above = l_ + base + kLimbsPerDecimalWord;
+    if (negative) {
+      unpack_decimal_words<true>(words_ + 1, 0, words_count_ - 2, above);
+    } else {
+      unpack_decimal_words(words_ + 1, 0, words_count_ - 2, above);
+    }
+  }
 }
 
 }  // namespace cjd::detail

@@ -174,10 +174,10 @@ inline void binary_and_prefixes_from_decimal_words(const std::uint64_t* x_words,
 
 // The digits of a result's places 0 .. 4 (n - 1) - 1, appended in order from place 0, written to
 // the limbs l[0] .. l[n-2] of a result of n limbs (kMinImageLength <= n <= kMaxRecordWorkingLength)
-// by finish(): place t has the weight 10^(3 - t % 4) in limb n-2-t/4, and l[n-1] is never written.
-// The places are gathered into decimal words of sixteen places from place 0 on, four limbs each,
-// and the words split into limbs once, at the end: a block of places then costs a multiplication
-// or two instead of a division and five limbs of its own.
+// by finish(negative): place t has the weight 10^(3 - t % 4) in limb n-2-t/4, and l[n-1] is never
+// written. The places are gathered into decimal words of sixteen places from place 0 on, four limbs
+// each, and the words split into limbs once, at the end: a block of places then costs a
+// multiplication or two instead of a division and five limbs of its own.
 class PlaceDigits {
  public:
   PlaceDigits(std::int32_t* l, int n)
@@ -204,8 +204,9 @@ class PlaceDigits {
     digits_ = rest;
   }
 
-  // Writes every place to the limbs: those appended, and 0 for the others.
-  void finish();
+  // Writes every place to the limbs: those appended, and 0 for the others; each limb negated when
+  // `negative` (the limbs of a negative result).
+  void finish(bool negative);
 
  private:
   // Decimal words of the 4 (n - 1) places: the last one may have fewer than sixteen.
