@@ -258,8 +258,10 @@ inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
 
 // The k places t .. t+k-1 as one block (see xchu), given D_t = H * 10^k + L: R_t = A * H + rho,
 // the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
-// ends within the block.
-bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low, Words* r) {
+// ends within the block. Inlined where it is called, so that a k known there (16, or 1) folds its
+// powers of ten and its choice of the correction sum.
+[[gnu::always_inline]] inline bool block_of_places(PlaceDigits* out, int k, const Words* h,
+                                                   std::uint64_t low, Words* r) {
   // The passes below run over the longer of R and H; block_quotient reads R one word further,
   // where the words above R's length are 0.
   CJD_KERNEL_ASSERT(h->len >= 1 && h->len + 2 <= kMaxBinaryWords);
@@ -521,22 +523,22 @@ void run_blocks(PlaceDigits* out, int t, int prefix_index, int places, DivisionS
       return;
     }
     const int k = block_places(bit_length(*dp), places - t);
-    const Words* hp = nullptr;
-    std::uint64_t low = 0;
     if (k == kMaxBlockPlaces && prefix_index >= 0 && prefix_index + 1 < s->d_count &&
         s->d_words[prefix_index] < kDecimalWordBase) {
-      hp = &s->prefix[prefix_index + 1];
-      low = s->d_words[prefix_index];
+      // H and L from the prefixes, and k known when compiling, as for most blocks.
+      const Words* hp = &s->prefix[prefix_index + 1];
+      if (block_of_places(out, kMaxBlockPlaces, hp, s->d_words[prefix_index], &s->r)) return;
       ++prefix_index;
-    } else {
-      Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
-      low = divide_by_power_of_ten(*dp, k, next);
-      next->w[next->len] = 0;  // the zero word above H (block_quotient)
-      hp = next;
-      prefix_index = -1;
+      dp = hp;  // D_{t+k} = H
+      t += kMaxBlockPlaces;
+      continue;
     }
-    if (block_of_places(out, k, hp, low, &s->r)) return;
-    dp = hp;  // D_{t+k} = H
+    Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
+    const std::uint64_t low = divide_by_power_of_ten(*dp, k, next);
+    next->w[next->len] = 0;  // the zero word above H (block_quotient)
+    prefix_index = -1;
+    if (block_of_places(out, k, next, low, &s->r)) return;
+    dp = next;  // D_{t+k} = H
     t += k;
   }
 }
