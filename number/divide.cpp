@@ -55,6 +55,13 @@ constexpr int block_places(int b, int left) {
   return k < 1 ? 0 : (k < cap ? k : cap);
 }
 
+// From this many bits on, block_places allows a block of sixteen places (when that many are
+// left), read off without its division.
+constexpr int kFullBlockBits = 112;
+static_assert(block_places(kFullBlockBits, kMaxBlockPlaces) == kMaxBlockPlaces &&
+                  block_places(kFullBlockBits - 1, kMaxBlockPlaces) < kMaxBlockPlaces,
+              "the least bit length of a sixteen-place block");
+
 // Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11).
 // The places go one at a time from below 2^30 on (places_on_words): ceil(R / D) is then one
 // multiplication by a reciprocal of D that does not wait for R, where a block (of at most three
@@ -522,9 +529,9 @@ void run_blocks(PlaceDigits* out, int t, int prefix_index, int places, DivisionS
       places_on_words(out, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
       return;
     }
-    const int k = block_places(bit_length(*dp), places - t);
-    if (k == kMaxBlockPlaces && prefix_index >= 0 && prefix_index + 1 < s->d_count &&
-        s->d_words[prefix_index] < kDecimalWordBase) {
+    const int bits = bit_length(*dp);
+    if (bits >= kFullBlockBits && places - t >= kMaxBlockPlaces && prefix_index >= 0 &&
+        prefix_index + 1 < s->d_count && s->d_words[prefix_index] < kDecimalWordBase) {
       // H and L from the prefixes, and k known when compiling, as for most blocks.
       const Words* hp = &s->prefix[prefix_index + 1];
       if (block_of_places(out, kMaxBlockPlaces, hp, s->d_words[prefix_index], &s->r)) return;
@@ -533,6 +540,7 @@ void run_blocks(PlaceDigits* out, int t, int prefix_index, int places, DivisionS
       t += kMaxBlockPlaces;
       continue;
     }
+    const int k = block_places(bits, places - t);
     Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
     const std::uint64_t low = divide_by_power_of_ten(*dp, k, next);
     next->w[next->len] = 0;  // the zero word above H (block_quotient)
