@@ -260,14 +260,16 @@ inline void subtract(Words* x, const Words& y) {
   trim(x);
 }
 
-// x = x - y for a word y <= x.
+// x = x - y for a word y <= x. Only a borrow that reaches x's top word can leave zero words at the
+// top (x's own top word is not zero).
 inline void subtract_word(Words* x, std::uint64_t y) {
-  for (int i = 0; y != 0; ++i) {
+  int i = 0;
+  for (; y != 0; ++i) {
     const std::uint64_t before = x->w[i];
     x->w[i] = before - y;
     y = before < y ? 1 : 0;
   }
-  trim(x);
+  if (i >= x->len) trim(x);
 }
 
 // q = floor(x / 10^k) for 1 <= k <= 16; returns x mod 10^k. The words enter shifted by the
