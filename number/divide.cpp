@@ -568,7 +568,8 @@ void digit_loop(PlaceDigits* out, int places, DivisionStart* s) {
 }
 
 // Phase 3: brings the quotient's lowest non-zero limb down to l[0], sets its sign, counts and
-// exponent, and returns the flag.
+// exponent, and returns the flag. The limbs of a negative quotient are negated already
+// (PlaceDigits::finish).
 int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
   const int lowest = cjd::detail::lowest_limb_in_use(a3->l, n);
   if (lowest > 0) cjd::detail::shift_limbs(a3->l, -lowest, n, a3->l);
