@@ -213,10 +213,17 @@ struct BlockQuotient {
 //     R - A' H negative, so A = A' - 1 and rem grows by H'' = H' 2^64 + h1 (to above 2^126);
 //     then R - A H > (rem - A) 2^(s-64), and A is exact when rem >= A. Only a quotient near a
 //     multiple of H at 128 bits of precision is left undecided.
-// The 64 bits of x from bit 64 j + b up (0 <= b < 64), from the words x[j] and x[j+1]: the second
-// shift goes in two steps, so that b = 0 takes nothing from x[j+1].
+// The 64 bits of x from bit 64 j + b up (0 <= b < 64), from the words x[j] and x[j+1]: on x86-64
+// one double shift (shrd, which leaves x[j] as it is for b = 0); otherwise the second shift goes
+// in two steps, so that b = 0 takes nothing from x[j+1].
 inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t bits = x[j];
+  __asm__("shrdq %%cl, %1, %0" : "+r"(bits) : "r"(x[j + 1]), "c"(b) : "cc");
+  return bits;
+#else
   return (x[j] >> b) | ((x[j + 1] << 1) << (63 - b));
+#endif
 }
 
 // R's words are read up to index H's length + 1, those above R's length as 0 (the running
