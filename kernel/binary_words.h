@@ -260,14 +260,16 @@ inline void subtract(Words* x, const Words& y) {
   trim(x);
 }
 
-// x = x - y for a word y <= x.
+// x = x - y for a word y <= x. Only a borrow that reaches x's top word can leave zero words at the
+// top (x's own top word is not zero).
 inline void subtract_word(Words* x, std::uint64_t y) {
-  for (int i = 0; y != 0; ++i) {
+  int i = 0;
+  for (; y != 0; ++i) {
     const std::uint64_t before = x->w[i];
     x->w[i] = before - y;
     y = before < y ? 1 : 0;
   }
-  trim(x);
+  if (i >= x->len) trim(x);
 }
 
 // q = floor(x / 10^k) for 1 <= k <= 16; returns x mod 10^k. The words enter shifted by the
@@ -296,22 +298,55 @@ inline TwoWords bits_from(const Words& x, int s) {
           (word(i + 1) >> b) | (word(i + 2) << (64 - b))};
 }
 
-// r = r - a * h - b in place, for r of at most r->len words and h of at most r->len words; returns
-// false when a * h + b > r, leaving r as the two's complement r - a * h - b mod 2^(64 * r->len)
-// with r->len unchanged (add_back brings it up again).
-inline bool subtract_multiple(Words* r, const Words& h, std::uint64_t a, std::uint64_t b) {
-  const int len = r->len, common = h.len < len ? h.len : len;
-  std::uint64_t* const w = r->w;
-  std::uint64_t carry = b;  // of a * h + b, including the borrow of the subtraction
-  int i = 0;
-  for (; i < common; ++i) {
-    const TwoWords p = multiply_words(h.w[i], a);
+// w[i] -= the words of a * h[0 .. count-1] + carry, i < count (count >= 1), in place; returns what
+// is left to take from w[count] on: the high word of the product and the borrows, at most 2^64 - 1
+// (a * h + carry + w < 2^(64 (count + 1)) as every word is below 2^64). On x86-64 one pass in
+// assembly: the subtraction goes straight to memory and its borrow into the product's high word,
+// ten instructions a word where the compiler's code takes about seventeen.
+inline std::uint64_t multiply_subtract_words(std::uint64_t* w, const std::uint64_t* h, int count,
+                                             std::uint64_t a, std::uint64_t carry) {
+  CJD_KERNEL_ASSERT(count >= 1);
+#if defined(CJD_HAVE_INT128) && defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t i = 0;
+  const std::uint64_t n = static_cast<std::uint64_t>(count);
+  __asm__(
+      "1:\n\t"
+      "movq (%[h],%[i],8), %%rax\n\t"
+      "mulq %[a]\n\t"
+      "addq %[carry], %%rax\n\t"
+      "adcq $0, %%rdx\n\t"
+      "subq %%rax, (%[w],%[i],8)\n\t"
+      "adcq $0, %%rdx\n\t"
+      "movq %%rdx, %[carry]\n\t"
+      "incq %[i]\n\t"
+      "cmpq %[n], %[i]\n\t"
+      "jne 1b"
+      : [carry] "+r"(carry), [i] "+r"(i)
+      : [w] "r"(w), [h] "r"(h), [a] "r"(a), [n] "r"(n)
+      : "rax", "rdx", "cc", "memory");
+  return carry;
+#else
+  for (int i = 0; i < count; ++i) {
+    const TwoWords p = multiply_words(h[i], a);
     const std::uint64_t lo = p.lo + carry;
     carry = p.hi + (lo < carry ? 1 : 0);
     const std::uint64_t before = w[i];
     w[i] = before - lo;
     carry += before < lo ? 1 : 0;
   }
+  return carry;
+#endif
+}
+
+// r = r - a * h - b in place, for r of at most r->len words and h of at most r->len words; returns
+// false when a * h + b > r, leaving r as the two's complement r - a * h - b mod 2^(64 * r->len)
+// with r->len unchanged (add_back brings it up again).
+inline bool subtract_multiple(Words* r, const Words& h, std::uint64_t a, std::uint64_t b) {
+  const int len = r->len, common = h.len < len ? h.len : len;
+  std::uint64_t* const w = r->w;
+  // The carry of a * h + b, including the borrow of the subtraction.
+  std::uint64_t carry = common > 0 ? multiply_subtract_words(w, h.w, common, a, b) : b;
+  int i = common > 0 ? common : 0;
   // Above h only the carry is taken.
   for (; i < len && carry != 0; ++i) {
     const std::uint64_t before = w[i];

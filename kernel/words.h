@@ -184,7 +184,9 @@ inline int decimal_word_limbs(std::uint64_t w) {
 }
 
 // The four limbs out[0] .. out[3] of a decimal word, the one unpacking of a word into limbs: its
-// two halves below 10^8 first, each then split by 10^4 in 32-bit arithmetic.
+// two halves below 10^8 first, each then split by 10^4 in 32-bit arithmetic. With kNegate, the
+// limbs come out negated (those of a negative record).
+template <bool kNegate = false>
 inline void unpack_decimal_word(std::uint64_t w, std::int32_t* out) {
   CJD_KERNEL_ASSERT(w < kDecimalWordBase);
   constexpr std::uint64_t kHalfBase = kTenPowers[8];
@@ -192,10 +194,11 @@ inline void unpack_decimal_word(std::uint64_t w, std::int32_t* out) {
   const auto low32 = static_cast<std::uint32_t>(w - high * kHalfBase);
   const auto high32 = static_cast<std::uint32_t>(high);
   const std::uint32_t q0 = low32 / kBase, q1 = high32 / kBase;
-  out[0] = static_cast<std::int32_t>(low32 - q0 * kBase);
-  out[1] = static_cast<std::int32_t>(q0);
-  out[2] = static_cast<std::int32_t>(high32 - q1 * kBase);
-  out[3] = static_cast<std::int32_t>(q1);
+  const std::int32_t sign = kNegate ? -1 : 1;
+  out[0] = sign * static_cast<std::int32_t>(low32 - q0 * kBase);
+  out[1] = sign * static_cast<std::int32_t>(q0);
+  out[2] = sign * static_cast<std::int32_t>(high32 - q1 * kBase);
+  out[3] = sign * static_cast<std::int32_t>(q1);
 }
 
 // floor(v / 10^4) for every v below 10^8 is floor(v kLimbReciprocal / 2^40): kLimbReciprocal =
@@ -208,8 +211,9 @@ static_assert(kLimbReciprocal ==
               "kLimbReciprocal is ceil(2^40 / 10^4)");
 
 // The limbs of the decimal words w[first] .. w[last] into limbs[4 first] .. limbs[4 last + 3],
-// each word as unpack_decimal_word splits it. With SSE2, two words at a time: their four halves
-// below 10^8 split by 10^4 in 64-bit lanes through kLimbReciprocal.
+// each word as unpack_decimal_word splits it (negated with kNegate). With SSE2, two words at a
+// time: their four halves below 10^8 split by 10^4 in 64-bit lanes through kLimbReciprocal.
+template <bool kNegate = false>
 inline void unpack_decimal_words(const std::uint64_t* w, int first, int last, std::int32_t* limbs) {
   int g = first;
 #if defined(__SSE2__)
@@ -233,13 +237,17 @@ inline void unpack_decimal_words(const std::uint64_t* w, int first, int last, st
         _mm_or_si128(_mm_sub_epi64(low, _mm_mul_epu32(q_low, base)), _mm_slli_epi64(q_low, 32));
     const __m128i limbs23 =
         _mm_or_si128(_mm_sub_epi64(high, _mm_mul_epu32(q_high, base)), _mm_slli_epi64(q_high, 32));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerDecimalWord * g),
-                     _mm_unpacklo_epi64(limbs01, limbs23));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerDecimalWord * (g + 1)),
-                     _mm_unpackhi_epi64(limbs01, limbs23));
+    __m128i first4 = _mm_unpacklo_epi64(limbs01, limbs23);
+    __m128i second4 = _mm_unpackhi_epi64(limbs01, limbs23);
+    if constexpr (kNegate) {
+      first4 = _mm_sub_epi32(_mm_setzero_si128(), first4);
+      second4 = _mm_sub_epi32(_mm_setzero_si128(), second4);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerDecimalWord * g), first4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + kLimbsPerDecimalWord * (g + 1)), second4);
   }
 #endif
-  for (; g <= last; ++g) unpack_decimal_word(w[g], limbs + kLimbsPerDecimalWord * g);
+  for (; g <= last; ++g) unpack_decimal_word<kNegate>(w[g], limbs + kLimbsPerDecimalWord * g);
 }
 
 }  // namespace cjd::detail

@@ -30,6 +30,13 @@ namespace {
 constexpr int kMaxBlockPlaces = kDecimalWordDigits;
 static_assert(kMaxBlockPlaces <= kMaxDivisorTenPower, "every block divides D by 10^k alone");
 
+// The first block alone has seventeen places: D_0 = 10 P_0 = P_1 10^17 + 10 w_0 (w_0 the lowest
+// decimal word of the divisor's image) gives its H and L without dividing, and leaves the next
+// block at P_1. Its quantities stay single words too: A <= 10^18 + 9 < 2^60, eps and every
+// eps_j + m L_j below 13 * 10^17 < 2^62.
+constexpr int kFirstBlockPlaces = kDecimalWordDigits + 1;
+static_assert(13 * kTenPowers[kFirstBlockPlaces] < std::uint64_t{1} << 62, "single words");
+
 // A place takes at most eleven reductions of the running multiple: R <= 10 D + 9 at every place,
 // so m = min(ceil(R / D), 11), and eleven leave the digit 0.
 constexpr std::uint64_t kMaxReductions = 11;
@@ -47,6 +54,13 @@ constexpr int block_places(int b, int left) {
   const int cap = left < kMaxBlockPlaces ? left : kMaxBlockPlaces;
   return k < 1 ? 0 : (k < cap ? k : cap);
 }
+
+// From this many bits on, block_places allows a block of sixteen places (when that many are
+// left), read off without its division.
+constexpr int kFullBlockBits = 112;
+static_assert(block_places(kFullBlockBits, kMaxBlockPlaces) == kMaxBlockPlaces &&
+                  block_places(kFullBlockBits - 1, kMaxBlockPlaces) < kMaxBlockPlaces,
+              "the least bit length of a sixteen-place block");
 
 // Below 2^11 not even a block of one place fits (it needs D >= 1300 > 2^10, read off as D >= 2^11).
 // The places go one at a time from below 2^30 on (places_on_words): ceil(R / D) is then one
@@ -189,7 +203,7 @@ struct BlockQuotient {
 };
 
 // The quotient of R_t by H, as the top 64 bits of H (from bit s) divide the bits of R_t from bit s:
-// A' = floor(R' / H'), never too small and at most one too large (A < 2^58, H' >= 2^63), with
+// A' = floor(R' / H'), never too small and at most one too large (A < 2^60, H' >= 2^63), with
 // R' - A' H' = top_rest.
 //   - s = 0: H is H', A' is A and top_rest is rho.
 //   - 0 < s < 64: with R = R' 2^s + r0 and H = H' 2^s + h0 (r0, h0 < 2^s),
@@ -199,19 +213,27 @@ struct BlockQuotient {
 //     R - A' H negative, so A = A' - 1 and rem grows by H'' = H' 2^64 + h1 (to above 2^126);
 //     then R - A H > (rem - A) 2^(s-64), and A is exact when rem >= A. Only a quotient near a
 //     multiple of H at 128 bits of precision is left undecided.
-// The 64 bits of x from bit 64 j + b up (0 <= b < 64), from the words x[j] and x[j+1]: the second
-// shift goes in two steps, so that b = 0 takes nothing from x[j+1].
+// The 64 bits of x from bit 64 j + b up (0 <= b < 64), from the words x[j] and x[j+1]: on x86-64
+// one double shift (shrd, which leaves x[j] as it is for b = 0); otherwise the second shift goes
+// in two steps, so that b = 0 takes nothing from x[j+1].
 inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t bits = x[j];
+  __asm__("shrdq %%cl, %1, %0" : "+r"(bits) : "r"(x[j + 1]), "c"(b) : "cc");
+  return bits;
+#else
   return (x[j] >> b) | ((x[j + 1] << 1) << (63 - b));
+#endif
 }
 
-// R's words are read up to index H's length + 1, those above R's length as 0 (block_of_places
-// clears them); H has at least one word, and a zero word above them (read, with no effect, when
-// its top word is full).
-BlockQuotient block_quotient(const Words& r, const Words& h) {
+// R's words are read up to index H's length + 1, those above R's length as 0 (the running
+// remainder keeps them so, see start_division); H has at least one word, and a zero word above
+// them (read, with no effect, when its top word is full). Inlined into both callers: as a call it
+// saved and restored six registers once a block.
+[[gnu::always_inline]] inline BlockQuotient block_quotient(const Words& r, const Words& h) {
   const int hb = bit_length(h);
   const int shift = hb > 64 ? hb - 64 : 0;
-  // R < 2^57 H (the quotient is below 2^57), so R's bits from `shift` up fit two words: the
+  // R < 2^60 H (the quotient is below 2^60), so R's bits from `shift` up fit two words: the
   // words j .. j+2 of R, j + 2 <= H's length + 1; and H's top 64 bits lie within its length.
   const int j = shift / 64, b = shift % 64;
   const std::uint64_t h_top = bits_at(h.w, j, b);
@@ -230,7 +252,7 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
   }
   const int below = shift - 64;
   const std::uint64_t h_next = bits_at(h.w, j - 1, b), r_next = bits_at(r.w, j - 1, b);
-  const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^58
+  const TwoWords p = multiply_words(a, h_next);  // p.hi < 2^60
   std::uint64_t lo = r_next - p.lo;
   const std::uint64_t borrow = r_next < p.lo ? 1 : 0;
   std::uint64_t hi = top_rest - p.hi - borrow;
@@ -250,11 +272,14 @@ BlockQuotient block_quotient(const Words& r, const Words& h) {
 
 // The k places t .. t+k-1 as one block (see xchu), given D_t = H * 10^k + L: R_t = A * H + rho,
 // the digits from A, then R_{t+k} = H * a_k + rho - eps_k in r. Returns true when the division
-// ends within the block.
-bool block_of_places(PlaceDigits* out, int k, const Words* h, std::uint64_t low, Words* r) {
-  // The passes below run over the longer of R and H; block_quotient reads R one word further.
+// ends within the block. Inlined where it is called, so that a k known there (16, or 1) folds its
+// powers of ten and its choice of the correction sum.
+[[gnu::always_inline]] inline bool block_of_places(PlaceDigits* out, int k, const Words* h,
+                                                   std::uint64_t low, Words* r) {
+  // The passes below run over the longer of R and H; block_quotient reads R one word further,
+  // where the words above R's length are 0.
   CJD_KERNEL_ASSERT(h->len >= 1 && h->len + 2 <= kMaxBinaryWords);
-  for (int i = r->len; i < h->len + 2; ++i) r->w[i] = 0;
+  CJD_KERNEL_ASSERT(r->len > h->len + 1 || r->w[h->len + 1] == 0);
   r->len = r->len > h->len ? r->len : h->len;
   const BlockQuotient q = block_quotient(*r, *h);
   std::uint64_t a = q.a;
@@ -361,9 +386,30 @@ struct DivisionStart {
   std::uint64_t d_words[kMaxImageWords];
   int d_count;
   Words prefix[kMaxImageWords];  // P_b = floor(divisor image / 10^(16 b))
-  Words r;                       // R = 10 * D_0 - E
+  Words r;                       // R = 10 * D_0 - E, its words above its length 0
   int cmp;                       // 1 when the dividend's digit string is below the divisor's
+  bool outside;                  // whether either operand is outside the contract
 };
+
+// R = 100 D - 10 E in place of E (r), D given: both images have one digit before the point, so
+// E < 10 D and R > 0, below 100 D: at most one word longer than D, and E at most that long too.
+// Word by word, 100 d + carry and 10 e + carry as 128-bit sums, the second taken from the first.
+void hundred_times_minus_ten_times(const Words& d, Words* r) {
+  const int len = d.len > r->len ? d.len : r->len;
+  CJD_KERNEL_ASSERT(len + 1 <= kMaxBinaryWords);
+  std::uint64_t up = 0, down = 0;  // the carries of 100 D and of 10 E plus the borrows
+  for (int i = 0; i < len; ++i) {
+    const TwoWords a = multiply_words(i < d.len ? d.w[i] : 0, 100);
+    const TwoWords b = multiply_words(i < r->len ? r->w[i] : 0, 10);
+    const std::uint64_t a_lo = a.lo + up, b_lo = b.lo + down;
+    up = a.hi + (a_lo < up ? 1 : 0);
+    down = b.hi + (b_lo < down ? 1 : 0) + (a_lo < b_lo ? 1 : 0);
+    r->w[i] = a_lo - b_lo;
+  }
+  r->w[len] = up - down;
+  r->len = len + 1;
+  trim(r);
+}
 
 // start_division's answer when neither operand is zero and the digit loop runs (the flags are
 // 0 .. 2).
@@ -374,8 +420,10 @@ constexpr int kRunDigitLoop = -1;
 // quotient is zero), kRunDigitLoop otherwise, with s filled in.
 int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   std::uint64_t e_words[kMaxImageWords];
-  const int e_count = image_words(a1, n, e_words);
-  s->d_count = image_words(a2, n, s->d_words);
+  bool outside = false;
+  const int e_count = image_words(a1, n, e_words, &outside);
+  s->d_count = image_words(a2, n, s->d_words, &outside);
+  s->outside = outside;
   if (s->d_count == 0) return kNoQuotient;  // nothing would ever be taken from the running multiple
   if (e_count == 0) return kQuotientFractional;  // every digit is 0
   // Both images have their leading digit at the same place, so their integers compare as their
@@ -394,9 +442,7 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
   s->cmp = top >= 0 && e_word(top) < d_word(top) ? 1 : 0;
   // The grid of the digit loop has one place more: the images times 10, their leading digit alone
   // in the limb at GM-2. The divisor's later divisions by 10 truncate on this grid. R = 10 * D_0 -
-  // E = 100 D - 10 E > 0 (both images have one digit before the point), in decimal words first:
-  // each word's 100 d - 10 e + carry lies within -10^17 - 10 .. 10^18 + 99, its carry (floored)
-  // within -10 .. 100, so the words are taken up by 11 * 10^16 to divide without a sign.
+  // E = 100 D - 10 E > 0 (both images have one digit before the point).
   if (count == 1) {
     // One word each (GM <= 6): R and P_0 are single words, 100 D < 10^18, and every place runs on
     // words.
@@ -404,70 +450,133 @@ int start_division(const CJD* a1, const CJD* a2, int n, DivisionStart* s) {
     s->r.len = 1;
     s->prefix[0].w[0] = d_word(0);
     s->prefix[0].len = 1;
+    // Only an image of a record outside the contract makes P_0 so large that blocks run: they
+    // read R's words above its length as 0 (see below).
+    s->r.w[1] = 0;
+    s->r.w[2] = 0;
     return kRunDigitLoop;
   }
-  std::uint64_t r_words[kMaxImageWords + 1];
-  constexpr std::uint64_t kLift = 11 * kDecimalWordBase;
-  std::uint64_t carry = 11;  // the carry, plus 11
-  for (int i = 0; i < count; ++i) {
-    const std::uint64_t v = 100 * d_word(i) + kLift + carry - 11 - 10 * e_word(i);
-    carry = v / kDecimalWordBase;
-    r_words[i] = v - carry * kDecimalWordBase;
+  // The prefixes of the divisor's image in binary words: on the grid they are the divisors
+  // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing. Beside
+  // them, E in binary words, and R = 100 P_0 - 10 E from the two.
+  if (!outside) {
+    for (int i = e_count; i < count; ++i) e_words[i] = 0;
+    binary_and_prefixes_from_decimal_words(e_words, count, &s->r, s->d_words, count, s->prefix);
+    hundred_times_minus_ten_times(s->prefix[0], &s->r);
+  } else {
+    // The image of a record outside the contract may have words of 10^16 or more, or its leading
+    // digit elsewhere (R then below zero): R as it always was for them, from decimal words first.
+    // Each word's 100 d - 10 e + carry lies within -10^17 - 10 .. 10^18 + 99 for words below
+    // 10^16, its carry (floored) within -10 .. 100, so the words are taken up by 11 * 10^16 to
+    // divide without a sign; other words give what that arithmetic gives.
+    std::uint64_t r_words[kMaxImageWords + 1];
+    constexpr std::uint64_t kLift = 11 * kDecimalWordBase;
+    std::uint64_t carry = 11;  // the carry, plus 11
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t v = 100 * d_word(i) + kLift + carry - 11 - 10 * e_word(i);
+      carry = v / kDecimalWordBase;
+      r_words[i] = v - carry * kDecimalWordBase;
+    }
+    r_words[count] = carry - 11;
+    binary_and_prefixes_from_decimal_words(r_words, count + 1, &s->r, s->d_words, count, s->prefix);
   }
-  CJD_KERNEL_ASSERT(carry >= 11);
-  r_words[count] = carry - 11;
-  // R in binary words, and the prefixes of the divisor's image: on the grid they are the divisors
-  // D_(1 + 16 b), so blocks of 16 places from place 1 on find H and L without dividing.
-  binary_and_prefixes_from_decimal_words(r_words, &s->r, s->d_words, count, s->prefix);
+  // The words of R above its length, up to two above P_0's (R <= 10 D_0 + 9 is at most one word
+  // longer), are 0 from here on: every pass on R leaves the words above its new length 0 (a
+  // subtraction that comes out negative is added back before R is trimmed), so the blocks read
+  // them (block_quotient) without clearing them first.
+  CJD_KERNEL_ASSERT(s->prefix[0].len + 2 <= kMaxBinaryWords);
+  for (int i = s->r.len; i < s->prefix[0].len + 2; ++i) s->r.w[i] = 0;
   return kRunDigitLoop;
 }
 
-// Phase 2, the first place: a block of one place, D_0 = 10 * P_0, so H = P_0 and L = 0; or, when
-// D_0 is below 2^59, every place on words. Returns the place the blocks go on from, or `places`
-// when no place is left to find.
-int first_place(PlaceDigits* out, int places, DivisionStart* s) {
-  const Words& p0 = s->prefix[0];
-  if (p0.len > 1 || p0.w[0] >> kWordFirstPrefixBits != 0)
-    return block_of_places(out, 1, &p0, 0, &s->r) ? places : 1;
-  places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
-  return places;
+// The places 0 .. 16 as one block of kFirstBlockPlaces, when the divisor's image has two decimal
+// words or more and the block needs no place-by-place decision (neither a tie nor eleven
+// reductions at its first place, nor an A that block_quotient leaves undecided): D_0 = 10 P_0 =
+// P_1 10^17 + 10 w_0, so H = P_1 and L = 10 w_0, and with d the digit of M at 10^16,
+//   eps_17(M, 10 w_0) = d 10 w_0 + sum over j = 1 .. 16 of (digit of M at 10^(16-j)) floor(w_0 /
+//   10^(j-1)) = 10 d w_0 + eps(M mod 10^16, w_0),
+// the sixteen-place sum of kernel/correction_sum.h. Returns false, R's value unchanged, otherwise:
+// the first place then goes alone.
+bool first_block(PlaceDigits* out, int places, DivisionStart* s) {
+  constexpr int k = kFirstBlockPlaces;
+  // Records outside the contract take the places as they always did (their R may break the
+  // bounds above).
+  if (s->outside || s->d_count < 2 || places < k) return false;
+  const Words& h = s->prefix[1];
+  // The block's condition H >= 13 * 10^k (see xchu).
+  if (h.len < 2 && h.w[0] < 13 * kTenPowers[k]) return false;
+  Words* r = &s->r;
+  r->len = r->len > h.len ? r->len : h.len;  // over zero words (start_division)
+  const BlockQuotient q = block_quotient(*r, h);
+  const std::uint64_t a = q.a;
+  if (!q.exact || !(a % 10 != 0 || a == 0 || q.rho_floor >= 13 * kTenPowers[k])) return false;
+  const std::uint64_t big_m = divide_by_ten_to<1>(a);
+  if (big_m >= kTenPowers[k]) return false;
+  const std::uint64_t w0 = s->d_words[0];
+  const std::uint64_t top = divide_by_ten_to<kDecimalWordDigits>(big_m);  // 0 .. 9
+  const std::uint64_t rest = big_m - top * kDecimalWordBase;
+  out->append(1, 9 - top);
+  out->append(kDecimalWordDigits, kDecimalWordBase - 1 - rest);
+  // As in block_of_places: no tie, so R_17 > 0 and nothing is taken past zero.
+  [[maybe_unused]] const bool fits = subtract_multiple(r, h, 10 * big_m, 0);
+  CJD_KERNEL_ASSERT(fits);
+  subtract_word(r, 10 * top * w0 + correction_sum(rest, w0));
+  return true;
 }
 
-// Phase 2, the blocks from place t on: D_t runs through P_0, P_1, ... while the blocks have 16
-// places; a shorter block divides D_t by 10^k itself, into two buffers that trade places. Once D_t
-// is below 2^59 the rest runs on words.
-void run_blocks(PlaceDigits* out, int t, int places, DivisionStart* s) {
+// The blocks from place t on, where D_t = P_prefix_index (0 or 1): D_t runs through the prefixes
+// while the blocks have 16 places; a shorter block divides D_t by 10^k itself, into two buffers
+// that trade places. Once D_t is below 2^59 the rest runs on words.
+void run_blocks(PlaceDigits* out, int t, int prefix_index, int places, DivisionStart* s) {
   Words buffers[2];
-  const Words* dp = &s->prefix[0];
-  int prefix_index = 0;  // D_t = P_prefix_index while it is not negative
+  // D_t = P_prefix_index while prefix_index is not negative.
+  const Words* dp = &s->prefix[prefix_index];
   while (t < places && dp->len > 0) {
     if (dp->len == 1 && dp->w[0] >> kWordDivisorBits == 0) {
       places_on_words(out, t, places, dp->w[0], s->r.len > 0 ? s->r.w[0] : 0);
       return;
     }
-    const int k = block_places(bit_length(*dp), places - t);
-    const Words* hp = nullptr;
-    std::uint64_t low = 0;
-    if (k == kMaxBlockPlaces && prefix_index >= 0 && prefix_index + 1 < s->d_count &&
-        s->d_words[prefix_index] < kDecimalWordBase) {
-      hp = &s->prefix[prefix_index + 1];
-      low = s->d_words[prefix_index];
+    const int bits = bit_length(*dp);
+    if (bits >= kFullBlockBits && places - t >= kMaxBlockPlaces && prefix_index >= 0 &&
+        prefix_index + 1 < s->d_count && s->d_words[prefix_index] < kDecimalWordBase) {
+      // H and L from the prefixes, and k known when compiling, as for most blocks.
+      const Words* hp = &s->prefix[prefix_index + 1];
+      if (block_of_places(out, kMaxBlockPlaces, hp, s->d_words[prefix_index], &s->r)) return;
       ++prefix_index;
-    } else {
-      Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
-      low = divide_by_power_of_ten(*dp, k, next);
-      next->w[next->len] = 0;  // the zero word above H (block_quotient)
-      hp = next;
-      prefix_index = -1;
+      dp = hp;  // D_{t+k} = H
+      t += kMaxBlockPlaces;
+      continue;
     }
-    if (block_of_places(out, k, hp, low, &s->r)) return;
-    dp = hp;  // D_{t+k} = H
+    const int k = block_places(bits, places - t);
+    Words* next = dp == &buffers[0] ? &buffers[1] : &buffers[0];
+    const std::uint64_t low = divide_by_power_of_ten(*dp, k, next);
+    next->w[next->len] = 0;  // the zero word above H (block_quotient)
+    prefix_index = -1;
+    if (block_of_places(out, k, next, low, &s->r)) return;
+    dp = next;  // D_{t+k} = H
     t += k;
   }
 }
 
+// Phase 2: every place. When D_0 = 10 P_0 is below 2^59, every place on words; otherwise a first
+// block of seventeen places (first_block), or of one place (D_0 = 10 P_0, so H = P_0 and L = 0),
+// and the blocks after it.
+void digit_loop(PlaceDigits* out, int places, DivisionStart* s) {
+  const Words& p0 = s->prefix[0];
+  if (p0.len == 1 && p0.w[0] >> kWordFirstPrefixBits == 0) {
+    places_on_words(out, 0, places, 10 * p0.w[0], s->r.w[0]);
+    return;
+  }
+  if (first_block(out, places, s)) {
+    run_blocks(out, kFirstBlockPlaces, 1, places, s);
+    return;
+  }
+  if (!block_of_places(out, 1, &p0, 0, &s->r)) run_blocks(out, 1, 0, places, s);
+}
+
 // Phase 3: brings the quotient's lowest non-zero limb down to l[0], sets its sign, counts and
-// exponent, and returns the flag.
+// exponent, and returns the flag. The limbs of a negative quotient are negated already
+// (PlaceDigits::finish).
 int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
   const int lowest = cjd::detail::lowest_limb_in_use(a3->l, n);
   if (lowest > 0) cjd::detail::shift_limbs(a3->l, -lowest, n, a3->l);
@@ -476,7 +585,6 @@ int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
   const int b = cjd::detail::trailing_zero_digits(a3->l[0]);
 
   a3->f_ = negative ? 1 : 0;
-  if (a3->f_ == 1) cjd::detail::negate_limbs(a3->l, 0, n);
   const int lew = limbs_in_use(a3->l, n);
   a3->lew = lew;
   a3->le10 = digit_string_length(lew, lew > 0 ? a3->l[lew - 1] : 0);
@@ -530,6 +638,8 @@ int finish_quotient(CJD* a3, int n, bool negative, std::int64_t exponent) {
 // A block with a tie, or with M = 10^k, is decided place by place on the same words (when A ends
 // in z zeros, only from place k - z on: no earlier place can be a tie). A block without one needs
 // no rho: R_{t+k} = R_t - 10 M H - eps_k, one multiply-subtract pass once A is known to be exact.
+// The blocks of sixteen places step from one prefix of the divisor's image to the next (H and L
+// come without dividing); the first block, from D_0 = 10 P_0, has seventeen to reach P_1.
 // Once D is below 2^59 (R then below 2^63), D, H, R and rho are single words; the last places,
 // once D is below 2^30, go one at a time, each by a reciprocal of D (a block of one place would
 // no longer fit below 2^11 anyway).
@@ -559,9 +669,8 @@ int xchu(const CJD* a1, const CJD* a2, CJD* a3) {
   // field.
   const int places = 4 * (n - 1);
   PlaceDigits out(a3->l, n);
-  const int t = first_place(&out, places, &s);
-  run_blocks(&out, t, places, &s);
-  out.finish();
+  digit_loop(&out, places, &s);
+  out.finish(f1 != f2);
   clear_limbs(a3->l, n - 1, std::max(n, kMaxIntegerLimbs - 1) + 1);
 
   return finish_quotient(a3, n, f1 != f2, std::int64_t{m1} - m2 - s.cmp);

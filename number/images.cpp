@@ -29,7 +29,7 @@ void build_image(const CJD* e, int n, CJD* scratch, CJD* image) {
 
 }  // namespace
 
-int image_words(const CJD* e, int n, std::uint64_t* words) {
+int image_words(const CJD* e, int n, std::uint64_t* words, bool* outside) {
   CJD_KERNEL_ASSERT(n >= kMinImageLength && n <= kMaxRecordWorkingLength);
   if (n < kMinImageLength) return 0;  // no room for an image (the callers never ask)
   // The contract: f_ 0 or 1; every limb below n, negated when f_ is 1, within 0 .. 9999; lew the
@@ -47,6 +47,7 @@ int image_words(const CJD* e, int n, std::uint64_t* words) {
   if (!valid) {
     CJD image{}, scratch{};
     build_image(e, n, &scratch, &image);
+    *outside = true;
     return pack_decimal_words(image.l, zu_wlen(&image), words);
   }
   if (lew == 0) return 0;
@@ -63,26 +64,36 @@ int image_words(const CJD* e, int n, std::uint64_t* words) {
   const int q =
       z >= 0 ? z / kDecimalWordDigits : -((kDecimalWordDigits - 1 - z) / kDecimalWordDigits);
   const int p = z - kDecimalWordDigits * q;
-  const auto word = [&record, record_count](int i) {
-    return i >= 0 && i < record_count ? record[i] : std::uint64_t{0};
-  };
+  // Record word g - q exists for g in [begin, end): the image words below them are 0, and those
+  // above take at most the top digits of the last one.
+  const int begin = q > 0 ? q : 0;
+  const int end = count < record_count + q ? count : record_count + q;
+  int g = 0;
+  for (; g < begin && g < count; ++g) words[g] = 0;
   if (p == 0) {
-    for (int g = 0; g < count; ++g) words[g] = word(g - q);
+    for (; g < end; ++g) words[g] = record[g - q];
+    for (; g < count; ++g) words[g] = 0;
     return count;
   }
   const int kept = kDecimalWordDigits - p;  // the digits of a record word that stay in its word
   const std::uint64_t up = kTenPowers[p], base = kTenPowers[kept];
-  std::uint64_t high = divide_by_ten_to(word(-q - 1), kept);
-  for (int g = 0; g < count; ++g) {
-    const std::uint64_t x = word(g - q);
+  // The top digits of record word g - q - 1, when it exists.
+  std::uint64_t high =
+      g - q - 1 >= 0 && g - q - 1 < record_count ? divide_by_ten_to(record[g - q - 1], kept) : 0;
+  for (; g < end; ++g) {
+    const std::uint64_t x = record[g - q];
     const std::uint64_t top = divide_by_ten_to(x, kept);
     words[g] = (x - top * base) * up + high;
     high = top;
   }
+  for (; g < count; ++g) {
+    words[g] = high;
+    high = 0;
+  }
   return count;
 }
 
-void PlaceDigits::finish() {
+void PlaceDigits::finish(bool negative) {
   // The rest of the places are 0: the partial word filled up, the words after it zero.
   while (next_ > 0) {
     words_[--next_] = pending_ * kTenPowers[kDecimalWordDigits - digits_];
@@ -93,10 +104,23 @@ void PlaceDigits::finish() {
   // 0, so only the lowest word, of the last places, can reach below l[0].
   const int base = n_ - 1 - kLimbsPerDecimalWord * words_count_;
   std::int32_t lowest[kLimbsPerDecimalWord];
-  unpack_decimal_word(words_[0], lowest);
-  for (int j = -base; j < kLimbsPerDecimalWord; ++j) l_[base + j] = lowest[j];
-  if (words_count_ > 1)
-    unpack_decimal_words(words_ + 1, 0, words_count_ - 2, l_ + base + kLimbsPerDecimalWord);
+  if (negative) {
+    unpack_decimal_word<true>(words_[0], lowest);
+  } else {
+    unpack_decimal_word(words_[0], lowest);
+  }
+  // Four fixed steps rather than a loop from -base, which the compiler makes a call to memcpy.
+  for (int j = 0; j < kLimbsPerDecimalWord; ++j) {
+    if (base + j >= 0) l_[base + j] = lowest[j];
+  }
+  if (words_count_ > 1) {
+    std::int32_t* const above = l_ + base + kLimbsPerDecimalWord;
+    if (negative) {
+      unpack_decimal_words<true>(words_ + 1, 0, words_count_ - 2, above);
+    } else {
+      unpack_decimal_words(words_ + 1, 0, words_count_ - 2, above);
+    }
+  }
 }
 
 }  // namespace cjd::detail

@@ -18,6 +18,8 @@
 //   - at GM = 4, the flag of integer divisions;
 //   - the correction sum of a block of places (kernel/correction_sum.h), in both of its forms,
 //     against its definition digit by digit;
+//   - the multiply-subtract pass of the digit loop (kernel/binary_words.h) and the passes that
+//     build the images' binary words (number/images.h) against GMP integers;
 //   - that operands are only read (all 100 limbs and every field) and that limbs beyond the working
 //     length, filled with a magic value, neither change nor take part.
 #include <gmpxx.h>
@@ -31,7 +33,9 @@
 #include <vector>
 
 #include <cjd/cjd.h>
+#include "kernel/binary_words.h"
 #include "kernel/correction_sum.h"
+#include "number/images.h"
 #include "oracle/generator.h"
 #include "support.h"
 
@@ -477,6 +481,89 @@ TEST(Divide, CorrectionSumAgreesWithItsDefinition) {
     if (k % 3 == 1) m -= m % power(static_cast<int>(rng() % 16));
     if (k % 3 == 2) l /= power(static_cast<int>(rng() % 16));
     check(m, l);
+  }
+}
+
+// The words w[0 .. count-1] as one GMP integer, least significant first.
+mpz_class WordsValue(const std::uint64_t* w, int count) {
+  mpz_class v = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    v <<= 64;
+    v += mpz_class(std::to_string(w[i]), 10);
+  }
+  return v;
+}
+
+// multiply_subtract_words(w, h, count, a, carry) leaves W - (a H + carry) modulo 2^(64 count) in w
+// and returns what it takes from above: (W' - (W - a H - carry)) / 2^(64 count), with W and H the
+// integers of the words. Words at the extremes (0, 1, 2^64 - 1) often, so that every carry and
+// borrow reaches its largest value, and counts of 1 .. 23 words.
+TEST(Divide, MultiplySubtractWordsAgreesWithGmp) {
+  std::mt19937_64 rng(20261218u);
+  const auto word = [&rng]() -> std::uint64_t {
+    switch (rng() % 4) {
+      case 0:
+        return ~std::uint64_t{0};
+      case 1:
+        return rng() % 2;
+      default:
+        return rng();
+    }
+  };
+  for (int k = 0; k < 20000 && !HasFailure(); ++k) {
+    const int count = 1 + static_cast<int>(rng() % 23);
+    std::uint64_t w[23], h[23];
+    for (int i = 0; i < count; ++i) {
+      w[i] = word();
+      h[i] = word();
+    }
+    const std::uint64_t a = word(), carry = word();
+    const mpz_class before = WordsValue(w, count);
+    const mpz_class taken = mpz_class(std::to_string(a), 10) * WordsValue(h, count) +
+                            mpz_class(std::to_string(carry), 10);
+    const std::uint64_t out = cjd::detail::multiply_subtract_words(w, h, count, a, carry);
+    const mpz_class after = WordsValue(w, count);
+    SCOPED_TRACE("count " + std::to_string(count) + " a " + std::to_string(a));
+    // W' = W - a H - carry + out 2^(64 count), with 0 <= W' < 2^(64 count).
+    const mpz_class shifted = mpz_class(std::to_string(out), 10) << (64 * count);
+    EXPECT_EQ(before - taken + shifted, after);
+  }
+}
+
+// times_word_base_pass(in, out, count, carry) leaves the low 64 count bits of In 10^16 + carry in
+// out and returns the rest; times_word_base_passes does two such passes at once, one in place.
+// Words at the extremes often, counts of 1 .. 23 words.
+TEST(Divide, TimesWordBasePassesAgreeWithGmp) {
+  std::mt19937_64 rng(20261219u);
+  const auto word = [&rng]() -> std::uint64_t {
+    switch (rng() % 4) {
+      case 0:
+        return ~std::uint64_t{0};
+      case 1:
+        return rng() % 2;
+      default:
+        return rng();
+    }
+  };
+  const auto number = [](std::uint64_t v) { return mpz_class(std::to_string(v), 10); };
+  const mpz_class base = number(10000000000000000u);
+  for (int k = 0; k < 20000 && !HasFailure(); ++k) {
+    const int count = 1 + static_cast<int>(rng() % 23);
+    std::uint64_t x[23], from[23], to[23];
+    for (int i = 0; i < count; ++i) {
+      x[i] = word();
+      from[i] = word();
+    }
+    const std::uint64_t x_carry = word(), carry = word();
+    const mpz_class x_value = WordsValue(x, count) * base + number(x_carry);
+    const mpz_class value = WordsValue(from, count) * base + number(carry);
+    SCOPED_TRACE("count " + std::to_string(count));
+    const std::uint64_t out = cjd::detail::times_word_base_pass(from, to, count, carry);
+    EXPECT_EQ(value, WordsValue(to, count) + (number(out) << (64 * count)));
+    std::uint64_t x_out = x_carry, out2 = carry;
+    cjd::detail::times_word_base_passes(x, &x_out, from, to, count, &out2);
+    EXPECT_EQ(x_value, WordsValue(x, count) + (number(x_out) << (64 * count)));
+    EXPECT_EQ(value, WordsValue(to, count) + (number(out2) << (64 * count)));
   }
 }
 
