@@ -173,4 +173,28 @@ TEST(Unchecked, ExponentsOutsideTheRangeNeverWrap) {
   cjd::take_range_status();
 }
 
+// Limbs far outside four digits break the division's bound on its running remainder, so that a
+// word quotient no longer fits one word: the hardware division would trap and the portable one
+// would correct its estimate for a very long time. The division still ends, writes nothing beyond
+// its reach, and gives its quotient an exponent in the range.
+TEST(Unchecked, DivisionOfWideLimbsEnds) {
+  struct Row {
+    CJD a1, a2;
+  };
+  const Row kRows[] = {
+      {Rec(0, {9900, 9399, 9}, 24, 3, 9), Rec(0, {-1084209922, 1}, 44, 2, 5)},
+      {Rec(1, {0, -700, -300, -4000}, 8, 4, 16), Rec(0, {INT32_MIN, 2}, -24, 2, 5)},
+      {Rec(1, {-9999, -9129, -4999, -9999, -9997, -7999}, -45, 6, 24),
+       Rec(0, {0, 800, INT32_MIN, 9}, -12, 4, 13)},
+  };
+  GmScope gm(6);
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(Show(row.a1) + " / " + Show(row.a2));
+    CJD r = RecFilled(0, {}, 0, 0, 0, kMagic);
+    xchu(&row.a1, &row.a2, &r);
+    EXPECT_TRUE(MagicKept(r, cjd::kMaxIntegerLimbs));
+    EXPECT_TRUE(r.mi >= cjd::kMinExponent && r.mi <= cjd::kMaxExponent) << Show(r);
+  }
+}
+
 }  // namespace
