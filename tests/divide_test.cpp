@@ -484,6 +484,19 @@ TEST(Divide, CorrectionSumAgreesWithItsDefinition) {
   }
 }
 
+// A random word, half the time one at the extremes (2^64 - 1, 0 or 1), so that carries and borrows
+// reach their largest values.
+std::uint64_t ExtremeWord(std::mt19937_64& rng) {
+  switch (rng() % 4) {
+    case 0:
+      return ~std::uint64_t{0};
+    case 1:
+      return rng() % 2;
+    default:
+      return rng();
+  }
+}
+
 // The words w[0 .. count-1] as one GMP integer, least significant first.
 mpz_class WordsValue(const std::uint64_t* w, int count) {
   mpz_class v = 0;
@@ -500,16 +513,7 @@ mpz_class WordsValue(const std::uint64_t* w, int count) {
 // borrow reaches its largest value, and counts of 1 .. 23 words.
 TEST(Divide, MultiplySubtractWordsAgreesWithGmp) {
   std::mt19937_64 rng(20261218u);
-  const auto word = [&rng]() -> std::uint64_t {
-    switch (rng() % 4) {
-      case 0:
-        return ~std::uint64_t{0};
-      case 1:
-        return rng() % 2;
-      default:
-        return rng();
-    }
-  };
+  const auto word = [&rng] { return ExtremeWord(rng); };
   for (int k = 0; k < 20000 && !HasFailure(); ++k) {
     const int count = 1 + static_cast<int>(rng() % 23);
     std::uint64_t w[23], h[23];
@@ -535,16 +539,7 @@ TEST(Divide, MultiplySubtractWordsAgreesWithGmp) {
 // Words at the extremes often, counts of 1 .. 23 words.
 TEST(Divide, TimesWordBasePassesAgreeWithGmp) {
   std::mt19937_64 rng(20261219u);
-  const auto word = [&rng]() -> std::uint64_t {
-    switch (rng() % 4) {
-      case 0:
-        return ~std::uint64_t{0};
-      case 1:
-        return rng() % 2;
-      default:
-        return rng();
-    }
-  };
+  const auto word = [&rng] { return ExtremeWord(rng); };
   const auto number = [](std::uint64_t v) { return mpz_class(std::to_string(v), 10); };
   const mpz_class base = number(10000000000000000u);
   for (int k = 0; k < 20000 && !HasFailure(); ++k) {
