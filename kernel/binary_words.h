@@ -71,21 +71,10 @@ constexpr std::uint64_t divide_words_bitwise(std::uint64_t hi, std::uint64_t lo,
 }
 
 // floor((hi * 2^64 + lo) / d) for hi < d (so d > 0 and the quotient fits one word), and the
-// remainder.
+// remainder. (divide_words_modulo below takes any hi.)
 inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                   std::uint64_t* remainder) {
   CJD_KERNEL_ASSERT(hi < d);
-  // Records outside the contract can break hi < d, where divq traps and the steps below would
-  // correct an estimate for a very long time: the quotient is then taken modulo 2^64, as a
-  // division of 128-bit integers truncates it (the remainder stays exact), and a zero divisor
-  // gives 0 with lo left over. Within the contract this is one comparison that never holds.
-  if (hi >= d) {
-    if (d == 0) {
-      *remainder = lo;
-      return 0;
-    }
-    hi %= d;
-  }
 #if defined(CJD_HAVE_INT128) && defined(__x86_64__) && defined(__GNUC__)
   // One divq: hi < d keeps the quotient in one word, which the compiler cannot see and so calls
   // its library's general 128-bit division instead.
@@ -124,6 +113,22 @@ inline std::uint64_t divide_words(std::uint64_t hi, std::uint64_t lo, std::uint6
   *remainder = ((mid << 32) + l0 - q0 * d) >> s;
   return (q1 << 32) | q0;
 #endif
+}
+
+// divide_words for any hi, where records outside the contract can break hi < d (divq would trap
+// and the portable steps would correct an estimate for a very long time): the quotient is taken
+// modulo 2^64, as a division of 128-bit integers truncates it (the remainder stays exact), and a
+// zero divisor gives 0 with lo left over, so that every path gives the same words.
+inline std::uint64_t divide_words_modulo(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                         std::uint64_t* remainder) {
+  if (hi >= d) {
+    if (d == 0) {
+      *remainder = lo;
+      return 0;
+    }
+    hi %= d;
+  }
+  return divide_words(hi, lo, d, remainder);
 }
 
 // ---- Powers of ten ------------------------------------------------------------------------------

@@ -239,7 +239,8 @@ inline std::uint64_t bits_at(const std::uint64_t* x, int j, int b) {
   const std::uint64_t h_top = bits_at(h.w, j, b);
   const TwoWords top = {bits_at(r.w, j, b), bits_at(r.w, j + 1, b)};
   std::uint64_t top_rest = 0;
-  std::uint64_t a = divide_words(top.hi, top.lo, h_top, &top_rest);
+  // Within the contract R < 2^60 H keeps the quotient in one word; a record outside it may not.
+  std::uint64_t a = divide_words_modulo(top.hi, top.lo, h_top, &top_rest);
   const std::uint64_t cap = std::uint64_t{1} << kRhoBits;
   if (shift == 0) return {a, top_rest < cap ? top_rest : cap, true};
   if (shift < 64) {
