@@ -82,42 +82,6 @@ inline int highest_bit(unsigned mask) {
          leading_zeros(static_cast<std::uint32_t>(mask));
 }
 
-// The sum's sign read from the operands instead of the grid, so that the placing pass can also
-// be step 2: 1 when negative, 0 when not, -1 when the operands alone do not settle it cheaply
-// (then the grid's top limb does). On the contract every operand's top limb is non-zero and of
-// its contribution's sign:
-//   - contributions of one sign: that sign;
-//   - a sticky limb: the operand kept above it (at offset >= 1) outweighs it;
-//   - opposite signs, tops at different positions: the higher top outweighs everything below it
-//     (sum(9999 * 10000^i, i < k) < 10000^k);
-//   - tops at one position: the highest position where the two contributions do not cancel,
-//     read from the top over the shorter operand's limbs; when they cancel there and the operands
-//     have one length the sum is zero, otherwise the longer one's lower limbs decide (left to
-//     the grid).
-inline int sign_from_operands(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
-                              bool opposite_signs) {
-  if (a.len == 0 && b.len == 0) return sticky == 0 ? 0 : -1;
-  if ((a.len > 0 && a.l[a.len - 1] == 0) || (b.len > 0 && b.l[b.len - 1] == 0)) return -1;
-  const bool negative_a = a.len > 0 && (a.l[a.len - 1] < 0) != a.negate;
-  const bool negative_b = b.len > 0 && (b.l[b.len - 1] < 0) != b.negate;
-  if (b.len == 0) return negative_a ? 1 : 0;
-  if (a.len == 0) return negative_b ? 1 : 0;
-  if (!opposite_signs) return negative_a ? 1 : 0;
-  if (sticky != 0) return -1;  // both operands kept: not a sticky limb's sum
-  const int top_a = a.offset + a.len, top_b = b.offset + b.len;
-  if (top_a != top_b) return (top_a > top_b ? negative_a : negative_b) ? 1 : 0;
-  const int common = std::min(a.len, b.len);
-  const std::int32_t* x = a.l + (a.len - common);
-  const std::int32_t* y = b.l + (b.len - common);
-  const std::uint32_t flip_x = a.negate ? ~0u : 0u, flip_y = b.negate ? ~0u : 0u;
-  for (int k = common - 1; k >= 0; --k) {
-    const std::uint32_t sum = ((static_cast<std::uint32_t>(x[k]) ^ flip_x) - flip_x) +
-                              ((static_cast<std::uint32_t>(y[k]) ^ flip_y) - flip_y);
-    if (sum != 0) return static_cast<std::int32_t>(sum) < 0 ? 1 : 0;
-  }
-  return a.len == b.len ? 0 : -1;
-}
-
 // ---- SSE2 ---------------------------------------------------------------------------------------
 
 #ifdef CJD_SUMS_SSE2

@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include <cjd/cjd.h>
+#include "kernel/dispatch.h"
 #include "kernel/limbs.h"
 #include "kernel/sums.h"
+#include "kernel/sums_avx512.h"
 #include "number/contract.h"
 #include "number/operands.h"
 #include "number/range.h"
@@ -37,8 +39,10 @@ struct GridLayout {
   std::int32_t sticky = 0;
 };
 
-GridLayout lay_out_on_grid(const CJD* x, int len1, std::int64_t ca, const CJD* y, int len2,
-                           std::int64_t cb, bool subtract, int n) {
+// Inlined into both routes of add_values, so that the layout stays in registers.
+[[gnu::always_inline]] inline GridLayout lay_out_on_grid(const CJD* x, int len1, std::int64_t ca,
+                                                         const CJD* y, int len2, std::int64_t cb,
+                                                         bool subtract, int n) {
   GridLayout at;
   // The signs of the two contributions: a valid aligned operand has the sign of its top limb.
   const bool negative1 = len1 > 0 && x->l[len1 - 1] < 0;
@@ -74,32 +78,60 @@ GridLayout lay_out_on_grid(const CJD* x, int len1, std::int64_t ca, const CJD* y
   return at;
 }
 
+// The record of a sum whose top n limbs the kernel wrote to a3->l, its lowest grid limb of
+// fraction-limb count p: the limbs that the truncation dropped lower that count.
+void finish_sum_record(const KeptSum& sum, std::int64_t p, int n, CJD* a3) {
+  a3->f_ = sum.negative ? 1 : 0;
+  a3->lew = sum.used - sum.drop;
+  a3->le10 = cjd::detail::digit_string_length(a3->lew, sum.top_limb);
+  // The lowest kept limb has the weight 10000^-(p - drop), so the leading digit has the exponent
+  // le10 - 4 (p - drop) - 1.
+  set_result_exponent(a3, std::int64_t{a3->le10} - kLimbDigits * (p - sum.drop) - 1, n);
+}
+
 // The sum's record from its grid: the limbs t[0] .. t[used-1] (every one of the sum's sign, at
 // most four digits), the lowest of fraction-limb count p. Longer than the working length n: the
 // top n limbs, truncated toward zero.
 void record_from_grid(const std::int32_t* t, int used, bool negative, std::int64_t p, int n,
                       CJD* a3) {
   const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
-  p -= drop;
-  a3->f_ = negative ? 1 : 0;
-  a3->lew = used - drop;
-  a3->le10 = cjd::detail::digit_string_length(a3->lew, used > 0 ? t[used - 1] : 0);
-  // The lowest limb has the weight 10000^-p, so the leading digit has the exponent le10 - 4p - 1.
-  set_result_exponent(a3, std::int64_t{a3->le10} - kLimbDigits * p - 1, n);
+  finish_sum_record({negative, used, drop, used > 0 ? t[used - 1] : 0}, p, n, a3);
 }
 
-// The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2), the exact sum of the
-// operands' values truncated toward zero to its top GM limbs on the limb grid of the units digit.
-// Both operands are aligned in place first (values unchanged), except one whose aligned form
-// needs GM + 1 limbs, which is left as it was and read from an aligned copy. They are read in full
-// before a3 is written, so a3 may be either of them, and a1 may be aa2.
-//
-// The units limbs line up and the result takes the larger fraction-limb count p, less the limbs
-// that the truncation drops. A zero operand leaves the other's limbs where they are.
-void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function) {
-  const int n = record_length(function);
-  CJD_EXPECT_RECORD(a1, n, function, "a1");
-  CJD_EXPECT_RECORD(aa2, n, function, "a2");
+#ifdef CJD_SUMS_KEPT_AVX512
+// add_values' common case on the AVX-512 path, with nothing in memory between the operands and
+// the result: both operands aligned already (neither changes), non-zero, close enough that no
+// sticky limb stands for one, on a grid of 17 .. 64 limbs whose sign the operands tell. Returns
+// false, a3 untouched, for any other operands and for a sum that the kernel declines (its top
+// limb not where the operands' top limbs put it); add_values then takes its general route.
+CJD_TARGET_AVX512 bool add_in_registers(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
+  if (n < kSumGroupLimbs || !aligned_by_top_limb(x, n) || !aligned_by_top_limb(y, n)) {
+    return false;
+  }
+  const int len1 = x->lew, len2 = y->lew;
+  const GridLayout at = lay_out_on_grid(x, len1, fraction_limbs(x, len1), y, len2,
+                                        fraction_limbs(y, len2), subtract, n);
+  if (at.sticky != 0) return false;
+  const GridOperand first{x->l, len1, at.off1, false};
+  const GridOperand second{y->l, len2, at.off2, subtract};
+  const int width = std::max(at.off1 + len1, at.off2 + len2) + kSumHeadroomLimbs;
+  if (width <= kSerialSumWidth || width > cjd::detail::kKeptLimbs) return false;
+  const int sign = cjd::detail::sign_from_operands(first, second, 0, at.opposite);
+  if (sign < 0) return false;
+  const KeptSum sum = cjd::detail::sum_avx512_keeping_top(
+      first, second, at.opposite, sign == 1,
+      cjd::detail::predicted_limbs_in_use(first, second, at.opposite), width, n, a3->l);
+  if (sum.used < 0) return false;
+  finish_sum_record(sum, at.p, n, a3);
+  return true;
+}
+#endif
+
+// The general route of add_values, for any operands: both aligned in place first (values
+// unchanged), except one whose aligned form needs GM + 1 limbs, which is left as it was and read
+// from an aligned copy; then laid out on a grid in memory, summed there and the top n limbs
+// copied to a3. Out of line, so that its grid and copies do not weigh on the fast path's frame.
+[[gnu::noinline]] void add_on_grid(CJD* a1, CJD* aa2, bool subtract, CJD* a3, int n) {
   CJD copy1, copy2;
   const CJD* x = cjd::detail::align_operand(a1, n, &copy1);
   const CJD* y = aa2 == a1 ? x : cjd::detail::align_operand(aa2, n, &copy2);
@@ -122,6 +154,24 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   const bool negative =
       cjd::detail::sum_on_grid(first, second, at.sticky, at.opposite, width, t, &used);
   record_from_grid(t, used, negative, at.p, n, a3);
+}
+
+// The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2), the exact sum of the
+// operands' values truncated toward zero to its top GM limbs on the limb grid of the units digit.
+// The operands are read in full before a3 is written, so a3 may be either of them, and a1 may be
+// aa2. The units limbs line up and the result takes the larger fraction-limb count p, less the
+// limbs that the truncation drops. A zero operand leaves the other's limbs where they are.
+void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function) {
+  const int n = record_length(function);
+  CJD_EXPECT_RECORD(a1, n, function, "a1");
+  CJD_EXPECT_RECORD(aa2, n, function, "a2");
+#ifdef CJD_SUMS_KEPT_AVX512
+  if (cjd::detail::kernel_path() == cjd::detail::KernelPath::kAvx512 &&
+      add_in_registers(a1, aa2, subtract, a3, n)) {
+    return;
+  }
+#endif
+  add_on_grid(a1, aa2, subtract, a3, n);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "kernel/dispatch.h"
 #include "kernel/sums.h"
+#include "kernel/sums_avx512.h"
 #include "oracle/generator.h"
 #include "sum_checks.h"
 #include "support.h"
@@ -203,6 +204,121 @@ TEST(Sums, EveryKernelGivesTheGridsValueOnTheWidestGrid) {
     SCOPED_TRACE(Describe(x, y, 0, width));
     ExpectEveryKernel(x, y, 0, width);
     if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// ---- Sums kept in registers -------------------------------------------------------------------
+
+// A kernel that sums a short grid in registers and writes the sum's top n limbs straight out,
+// given the sum's sign and its limbs in use as its caller predicts them.
+using KeptKernel = cjd::detail::KeptSum (*)(const GridOperand&, const GridOperand&, bool, bool, int,
+                                            int, int, std::int32_t*);
+struct KeptKernelRow {
+  const char* name;
+  KernelPath path;  // the processor must offer it
+  KeptKernel kernel;
+  int widest;  // the widest grid it takes
+};
+
+std::vector<KeptKernelRow> KeptKernels() {
+  std::vector<KeptKernelRow> rows;
+#ifdef CJD_SUMS_KEPT_AVX512
+  rows.push_back({"avx512", KernelPath::kAvx512,
+                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
+                     int used, int width, int n, std::int32_t* out) {
+                    return cjd::detail::sum_avx512_keeping_top(a, b, opposite, negative, used,
+                                                               width, n, out);
+                  },
+                  cjd::detail::kKeptLimbs});
+#endif
+  return rows;
+}
+
+// The magnitude's base-10000 limbs, lowest first.
+std::vector<std::int32_t> MagnitudeLimbs(mpz_class v) {
+  std::vector<std::int32_t> limbs;
+  v = abs(v);
+  while (v != 0) {
+    const mpz_class low = v % 10000;
+    limbs.push_back(static_cast<std::int32_t>(low.get_si()));
+    v /= 10000;
+  }
+  return limbs;
+}
+
+// On grids of 17 limbs up to the widest a kernel takes, with the sign the operands tell: given
+// the limbs in use the sum has, out[0] .. out[n-1] hold its top n limbs with its sign (0 above
+// them), and the kernel tells how many it dropped and the top one; given any other count it
+// declines and writes nothing. Nothing at or beyond out[n] is ever written. out is the second
+// operand's own limbs in some cases: every limb is read before one is written.
+TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
+  oracle::EngineChoices c(20261218);
+  for (const KeptKernelRow& row : KeptKernels()) {
+    if (!cjd::detail::kernel_path_available(row.path)) continue;
+    SCOPED_TRACE(row.name);
+    for (int width = kSumGroupLimbs + 1; width <= row.widest; ++width) {
+      const int room = width - cjd::detail::kSumHeadroomLimbs;
+      for (int i = 0; i < 60; ++i) {
+        const int len_a = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room)));
+        const int len_b = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room)));
+        Operand x = RandomOperand(
+            c, len_a, static_cast<int>(c.Below(static_cast<std::uint32_t>(room - len_a + 1))),
+            false);
+        Operand y = RandomOperand(
+            c, len_b, static_cast<int>(c.Below(static_cast<std::uint32_t>(room - len_b + 1))),
+            false);
+        // The widest grid is the one the operands reach.
+        if (std::max(x.offset + len_a, y.offset + len_b) + cjd::detail::kSumHeadroomLimbs !=
+            width) {
+          (x.offset + len_a >= y.offset + len_b ? x : y).offset =
+              room - (x.offset + len_a >= y.offset + len_b ? len_a : len_b);
+        }
+        const GridOperand a = x.grid(), b = y.grid();
+        const bool opposite = ContributionSign(x) * ContributionSign(y) < 0;
+        const int sign = cjd::detail::sign_from_operands(a, b, 0, opposite);
+        if (sign < 0) continue;  // the grid, not the operands, tells the sign: not these kernels'
+        const mpz_class want = GridValue(a, b, 0);
+        const std::vector<std::int32_t> magnitude = MagnitudeLimbs(want);
+        const int used = static_cast<int>(magnitude.size());
+        const int n = kSumGroupLimbs + static_cast<int>(c.Below(kSumGroupLimbs * 3 + 1));
+        const int guesses[] = {used, used + 1, used - 1,
+                               cjd::detail::predicted_limbs_in_use(a, b, opposite)};
+        for (const int guess : guesses) {
+          if (guess < 1 || guess > width) continue;
+          SCOPED_TRACE(Describe(x, y, 0, width) + ", n " + std::to_string(n) + ", guess " +
+                       std::to_string(guess));
+          // Half the time out is y's limbs, extended to the record's length.
+          std::vector<std::int32_t> out(cjd::kRecordLimbs, kMagic);
+          const bool in_place = c.Percent(50) && len_b <= n;
+          std::vector<std::int32_t> y_limbs = y.limbs;
+          GridOperand b_here = b;
+          if (in_place) {
+            std::copy(y_limbs.begin(), y_limbs.end(), out.begin());
+            b_here.l = out.data();
+          }
+          const std::vector<std::int32_t> before = out;
+          const cjd::detail::KeptSum got =
+              row.kernel(a, b_here, opposite, sign == 1, guess, width, n, out.data());
+          if (guess != used) {
+            ASSERT_EQ(-1, got.used);
+            ASSERT_EQ(before, out);
+            continue;
+          }
+          ASSERT_EQ(used, got.used);
+          ASSERT_EQ(want < 0, got.negative);
+          const int drop = used > n ? used - n : 0;
+          ASSERT_EQ(drop, got.drop);
+          const std::int32_t s = want < 0 ? -1 : 1;
+          for (int k = 0; k < cjd::kRecordLimbs; ++k) {
+            const std::int32_t expect =
+                k >= n ? kMagic : (k + drop < used ? s * magnitude[k + drop] : 0);
+            ASSERT_EQ(expect, out[k]) << "out[" << k << "]";
+          }
+          ASSERT_EQ(used > 0 ? s * magnitude[used - 1] : 0, got.top_limb);
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
   }
 }
 
