@@ -32,12 +32,9 @@
 
 #include "kernel/dispatch.h"
 #include "kernel/limbs.h"
+#include "kernel/sums_sse2.h"
 #include "kernel/words.h"
 
-#if defined(__x86_64__) && defined(__SSE2__)
-#include <emmintrin.h>
-#define CJD_SUMS_SSE2 1
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define CJD_SUMS_AVX2 1
@@ -85,37 +82,6 @@ inline int highest_bit(unsigned mask) {
 // ---- SSE2 ---------------------------------------------------------------------------------------
 
 #ifdef CJD_SUMS_SSE2
-// Limbs per SSE2 vector (32-bit lanes of 128 bits), and the vectors of one group.
-constexpr int kSse2Lanes = 4;
-constexpr int kLaneBytes = sizeof(std::int32_t);  // the byte shifts move whole lanes
-constexpr int kSse2GroupVectors = kSumGroupLimbs / kSse2Lanes;
-static_assert(sizeof(__m128i) == kSse2Lanes * kLaneBytes, "one limb per lane");
-// One bit per lane: the carry bits of one vector, or its lanes that compare equal.
-constexpr unsigned kSse2LaneBits = (1u << kSse2Lanes) - 1u;
-
-// Lanes of 1 for the bits of a carry mask of one vector, lane i for bit i.
-alignas(__m128i) const std::int32_t kCarryLanes[kSse2LaneBits + 1][kSse2Lanes] = {
-    {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0},
-    {0, 1, 1, 0}, {1, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1},
-    {0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}};
-
-inline __m128i load4(const std::int32_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void store4(std::int32_t* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-// v, or -v when s is all ones.
-inline __m128i with_sign(__m128i v, __m128i s) {
-  return _mm_sub_epi32(_mm_xor_si128(v, s), s);
-}
-// One group's bits, one per limb, from the comparison results of its four vectors.
-static_assert(kSse2GroupVectors == 4, "mask16 and the unrolled steps take four vectors a group");
-inline std::uint32_t mask16(const __m128i (&c)[kSse2GroupVectors]) {
-  const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(c[0], c[1]), _mm_packs_epi32(c[2], c[3]));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
-}
-
 // The placer: one operand's vectors on the grid (negated when it says so, and once more when
 // `negate_all` is set: the sum's sign taken in as the operand is placed), the vector at 4g holding
 // its limbs l[4g - offset] .. l[4g - offset + 3], 0 where that index lies outside 0 .. len - 1. A

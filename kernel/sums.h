@@ -245,6 +245,12 @@ inline int predicted_limbs_in_use(const GridOperand& a, const GridOperand& b, bo
   return top + (at_top >= kBase ? 1 : 0);
 }
 
+// The widest grid a kept-sum kernel takes (kernel/sums_sse2.h, kernel/sums_avx512.h): four
+// groups, whose bits, one per limb, fill one 64-bit word.
+constexpr int kKeptGroups = 4;
+constexpr int kKeptLimbs = kKeptGroups * kSumGroupLimbs;
+static_assert(kKeptLimbs == 64, "the masks of a kept grid fill one 64-bit word");
+
 // A sum cut to its top n limbs, as the record operations keep it: whether it is negative, the
 // limbs in use of the whole sum, how many low limbs were dropped (used - n when used > n, else 0)
 // and the top kept limb (0 for zero). A kernel that declines (see kernel/sums_avx512.h) says so

@@ -29,11 +29,6 @@
 
 namespace cjd::detail {
 
-// The grid a sum keeps in registers: four vectors of sixteen limbs, one bit each in a word.
-constexpr int kKeptGroups = 4;
-constexpr int kKeptLimbs = kKeptGroups * kSumGroupLimbs;
-static_assert(kKeptLimbs == 64, "the masks of the kept grid fill one 64-bit word");
-
 // Bits first .. first + count - 1 of a word, those past bit 63 dropped (first, count >= 0).
 inline std::uint64_t bit_run(int first, int count) {
   if (count <= 0 || first >= kKeptLimbs) return 0;
@@ -82,7 +77,8 @@ CJD_TARGET_AVX512 inline __m512i kept_limbs_from(const __m512i (&u)[Groups], int
 // The sum of a and b on a grid of Groups vectors (width <= 16 Groups, no sticky limb), its sign
 // `negative` and its limbs in use `used` as the caller predicts them, with its top n limbs
 // (n >= kSumGroupLimbs) written to out[0] .. out[n-1]. Returns used = -1, nothing written, when
-// the sum's limbs in use are not `used`. Every operand limb is read before out is written, so out
+// the sum's limbs in use are not `used`, which is the grid's top position (the higher operand's
+// offset + len) or one more. Every operand limb is read before out is written, so out
 // may be an operand's limbs. The operands are within the contract of sum_on_grid, with opposite
 // signs exactly when opposite_signs says so and the sign `negative`. Arithmetic on limbs wraps, so
 // that operands outside the contract give a wrong sum but never overflow.
@@ -92,6 +88,8 @@ CJD_TARGET_AVX512 inline KeptSum sum_avx512_keeping_top(const GridOperand& a, co
                                                         int used, int n, std::int32_t* out) {
   static_assert(Groups >= 2 && Groups <= kKeptGroups, "the grid's masks fill one word");
   CJD_KERNEL_ASSERT(n >= kSumGroupLimbs && used >= 1 && used <= kSumGroupLimbs * Groups);
+  CJD_KERNEL_ASSERT(used - std::max(a.offset + a.len, b.offset + b.len) == 0 ||
+                    used - std::max(a.offset + a.len, b.offset + b.len) == 1);
   const __m512i zero = _mm512_setzero_si512();
   const __m512i max_limb = _mm512_set1_epi32(kMaxLimbMagnitude);
   const __m512i base = _mm512_set1_epi32(kBase);

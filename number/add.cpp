@@ -6,6 +6,7 @@
 #include "kernel/limbs.h"
 #include "kernel/sums.h"
 #include "kernel/sums_avx512.h"
+#include "kernel/sums_sse2.h"
 #include "number/contract.h"
 #include "number/operands.h"
 #include "number/range.h"
@@ -98,16 +99,18 @@ void record_from_grid(const std::int32_t* t, int used, bool negative, std::int64
   finish_sum_record({negative, used, drop, used > 0 ? t[used - 1] : 0}, p, n, a3);
 }
 
-#ifdef CJD_SUMS_KEPT_AVX512
-// add_values' common case on the AVX-512 path, with nothing in memory between the operands and
-// the result: both operands aligned already (neither changes), non-zero, close enough that no
-// sticky limb stands for one, on a grid of 17 .. 64 limbs whose sign the operands tell. Returns
-// false, a3 untouched, for any other operands and for a sum that the kernel declines (its top
-// limb not where the operands' top limbs put it); add_values then takes its general route.
-CJD_TARGET_AVX512 bool add_in_registers(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
-  if (n < kSumGroupLimbs || !aligned_by_top_limb(x, n) || !aligned_by_top_limb(y, n)) {
-    return false;
-  }
+// add_values' common case, with nothing in memory between the operands and the result: both
+// operands aligned already (neither changes), non-zero, close enough that no sticky limb stands
+// for one, on a grid of 17 .. 64 limbs whose sign the operands tell, summed by a kept-sum kernel
+// (kernel/sums_sse2.h, kernel/sums_avx512.h) that takes n >= min_n. Returns false, a3 untouched,
+// for any other operands and for a sum that the kernel declines (its top limb not where the
+// operands' top limbs put it); add_values then takes its general route. The kernels may read a
+// record's limbs beyond its lew, up to l[kKeptLimbs - 1].
+template <class KeptKernel>
+[[gnu::always_inline]] inline bool add_kept(const CJD* x, const CJD* y, bool subtract, CJD* a3,
+                                            int n, int min_n, KeptKernel kernel) {
+  static_assert(cjd::detail::kKeptLimbs <= kRecordLimbs, "the kernels may read that far");
+  if (n < min_n || !aligned_by_top_limb(x, n) || !aligned_by_top_limb(y, n)) return false;
   const int len1 = x->lew, len2 = y->lew;
   const GridLayout at = lay_out_on_grid(x, len1, fraction_limbs(x, len1), y, len2,
                                         fraction_limbs(y, len2), subtract, n);
@@ -118,12 +121,33 @@ CJD_TARGET_AVX512 bool add_in_registers(const CJD* x, const CJD* y, bool subtrac
   if (width <= kSerialSumWidth || width > cjd::detail::kKeptLimbs) return false;
   const int sign = cjd::detail::sign_from_operands(first, second, 0, at.opposite);
   if (sign < 0) return false;
-  const KeptSum sum = cjd::detail::sum_avx512_keeping_top(
-      first, second, at.opposite, sign == 1,
-      cjd::detail::predicted_limbs_in_use(first, second, at.opposite), width, n, a3->l);
+  const KeptSum sum =
+      kernel(first, second, at.opposite, sign == 1,
+             cjd::detail::predicted_limbs_in_use(first, second, at.opposite), width, n, a3->l);
   if (sum.used < 0) return false;
   finish_sum_record(sum, at.p, n, a3);
   return true;
+}
+
+#ifdef CJD_SUMS_KEPT_AVX512
+CJD_TARGET_AVX512 bool add_kept_avx512(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
+  return add_kept(x, y, subtract, a3, n, kSumGroupLimbs,
+                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
+                     int used, int width, int n_, std::int32_t* out) CJD_TARGET_AVX512 {
+                    return cjd::detail::sum_avx512_keeping_top(a, b, opposite, negative, used,
+                                                               width, n_, out);
+                  });
+}
+#endif
+
+#ifdef CJD_SUMS_SSE2
+bool add_kept_sse2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
+  return add_kept(x, y, subtract, a3, n, cjd::detail::kSse2Lanes,
+                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
+                     int used, int width, int n_, std::int32_t* out) {
+                    return cjd::detail::sum_sse2_keeping_top(a, b, opposite, negative, used, width,
+                                                             n_, out);
+                  });
 }
 #endif
 
@@ -165,12 +189,20 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   const int n = record_length(function);
   CJD_EXPECT_RECORD(a1, n, function, "a1");
   CJD_EXPECT_RECORD(aa2, n, function, "a2");
+  switch (cjd::detail::kernel_path()) {
 #ifdef CJD_SUMS_KEPT_AVX512
-  if (cjd::detail::kernel_path() == cjd::detail::KernelPath::kAvx512 &&
-      add_in_registers(a1, aa2, subtract, a3, n)) {
-    return;
-  }
+    case cjd::detail::KernelPath::kAvx512:
+      if (add_kept_avx512(a1, aa2, subtract, a3, n)) return;
+      break;
 #endif
+#ifdef CJD_SUMS_SSE2
+    case cjd::detail::KernelPath::kSse2:
+      if (add_kept_sse2(a1, aa2, subtract, a3, n)) return;
+      break;
+#endif
+    default:
+      break;
+  }
   add_on_grid(a1, aa2, subtract, a3, n);
 }
 

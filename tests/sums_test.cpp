@@ -13,6 +13,7 @@
 #include "kernel/dispatch.h"
 #include "kernel/sums.h"
 #include "kernel/sums_avx512.h"
+#include "kernel/sums_sse2.h"
 #include "oracle/generator.h"
 #include "sum_checks.h"
 #include "support.h"
@@ -217,11 +218,20 @@ struct KeptKernelRow {
   const char* name;
   KernelPath path;  // the processor must offer it
   KeptKernel kernel;
-  int widest;  // the widest grid it takes
+  int narrowest_n;  // the shortest working length it takes
 };
 
 std::vector<KeptKernelRow> KeptKernels() {
   std::vector<KeptKernelRow> rows;
+#ifdef CJD_SUMS_SSE2
+  rows.push_back({"sse2", KernelPath::kSse2,
+                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
+                     int used, int width, int n, std::int32_t* out) {
+                    return cjd::detail::sum_sse2_keeping_top(a, b, opposite, negative, used, width,
+                                                             n, out);
+                  },
+                  cjd::detail::kSse2Lanes});
+#endif
 #ifdef CJD_SUMS_KEPT_AVX512
   rows.push_back({"avx512", KernelPath::kAvx512,
                   [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
@@ -229,7 +239,7 @@ std::vector<KeptKernelRow> KeptKernels() {
                     return cjd::detail::sum_avx512_keeping_top(a, b, opposite, negative, used,
                                                                width, n, out);
                   },
-                  cjd::detail::kKeptLimbs});
+                  kSumGroupLimbs});
 #endif
   return rows;
 }
@@ -246,17 +256,20 @@ std::vector<std::int32_t> MagnitudeLimbs(mpz_class v) {
   return limbs;
 }
 
-// On grids of 17 limbs up to the widest a kernel takes, with the sign the operands tell: given
-// the limbs in use the sum has, out[0] .. out[n-1] hold its top n limbs with its sign (0 above
-// them), and the kernel tells how many it dropped and the top one; given any other count it
-// declines and writes nothing. Nothing at or beyond out[n] is ever written. out is the second
-// operand's own limbs in some cases: every limb is read before one is written.
+// On grids of 17 to 64 limbs, with the sign the operands tell: given the limbs in use the sum
+// has, out[0] .. out[n-1] hold its top n limbs with its sign (0 above them), and the kernel tells
+// how many it dropped and the top one; given the other count it may be given (the grid's top
+// position or one above) it declines and writes nothing: the carry out of the top that a 9999
+// passes on, a top limb that cancels.
+// Nothing at or beyond out[n] is ever written. The operands lie in record-long arrays with
+// garbage beyond their limbs, which the kernels may read but must not use; out is the second
+// operand's own array in some cases (every limb is read before one is written).
 TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
   oracle::EngineChoices c(20261218);
   for (const KeptKernelRow& row : KeptKernels()) {
     if (!cjd::detail::kernel_path_available(row.path)) continue;
     SCOPED_TRACE(row.name);
-    for (int width = kSumGroupLimbs + 1; width <= row.widest; ++width) {
+    for (int width = kSumGroupLimbs + 1; width <= cjd::detail::kKeptLimbs; ++width) {
       const int room = width - cjd::detail::kSumHeadroomLimbs;
       for (int i = 0; i < 60; ++i) {
         const int len_a = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room)));
@@ -267,38 +280,37 @@ TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
         Operand y = RandomOperand(
             c, len_b, static_cast<int>(c.Below(static_cast<std::uint32_t>(room - len_b + 1))),
             false);
-        // The widest grid is the one the operands reach.
-        if (std::max(x.offset + len_a, y.offset + len_b) + cjd::detail::kSumHeadroomLimbs !=
-            width) {
-          (x.offset + len_a >= y.offset + len_b ? x : y).offset =
-              room - (x.offset + len_a >= y.offset + len_b ? len_a : len_b);
-        }
-        const GridOperand a = x.grid(), b = y.grid();
+        // The record sums never negate the first operand.
+        x.negate = false;
+        // The grid is as wide as the higher operand reaches.
+        Operand& higher = x.offset + len_a >= y.offset + len_b ? x : y;
+        higher.offset = room - static_cast<int>(higher.limbs.size());
         const bool opposite = ContributionSign(x) * ContributionSign(y) < 0;
-        const int sign = cjd::detail::sign_from_operands(a, b, 0, opposite);
+        const int sign = cjd::detail::sign_from_operands(x.grid(), y.grid(), 0, opposite);
         if (sign < 0) continue;  // the grid, not the operands, tells the sign: not these kernels'
-        const mpz_class want = GridValue(a, b, 0);
+        const mpz_class want = GridValue(x.grid(), y.grid(), 0);
         const std::vector<std::int32_t> magnitude = MagnitudeLimbs(want);
         const int used = static_cast<int>(magnitude.size());
-        const int n = kSumGroupLimbs + static_cast<int>(c.Below(kSumGroupLimbs * 3 + 1));
-        const int guesses[] = {used, used + 1, used - 1,
-                               cjd::detail::predicted_limbs_in_use(a, b, opposite)};
-        for (const int guess : guesses) {
-          if (guess < 1 || guess > width) continue;
+        const int n = row.narrowest_n + static_cast<int>(c.Below(static_cast<std::uint32_t>(
+                                            cjd::kMaxRecordWorkingLength - row.narrowest_n + 1)));
+        // The kernels take the grid's top position or one above it as the guess.
+        const int top = room;
+        for (const int guess : {top, top + 1}) {
           SCOPED_TRACE(Describe(x, y, 0, width) + ", n " + std::to_string(n) + ", guess " +
                        std::to_string(guess));
-          // Half the time out is y's limbs, extended to the record's length.
+          std::vector<std::int32_t> a_limbs(cjd::kRecordLimbs, kMagic);
+          std::copy(x.limbs.begin(), x.limbs.end(), a_limbs.begin());
           std::vector<std::int32_t> out(cjd::kRecordLimbs, kMagic);
-          const bool in_place = c.Percent(50) && len_b <= n;
-          std::vector<std::int32_t> y_limbs = y.limbs;
-          GridOperand b_here = b;
-          if (in_place) {
-            std::copy(y_limbs.begin(), y_limbs.end(), out.begin());
-            b_here.l = out.data();
-          }
+          std::vector<std::int32_t> b_limbs = out;
+          std::copy(y.limbs.begin(), y.limbs.end(), b_limbs.begin());
+          const bool in_place = c.Percent(50);
+          if (in_place) out = b_limbs;
+          GridOperand a = x.grid(), b = y.grid();
+          a.l = a_limbs.data();
+          b.l = in_place ? out.data() : b_limbs.data();
           const std::vector<std::int32_t> before = out;
           const cjd::detail::KeptSum got =
-              row.kernel(a, b_here, opposite, sign == 1, guess, width, n, out.data());
+              row.kernel(a, b, opposite, sign == 1, guess, width, n, out.data());
           if (guess != used) {
             ASSERT_EQ(-1, got.used);
             ASSERT_EQ(before, out);
@@ -310,11 +322,12 @@ TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
           ASSERT_EQ(drop, got.drop);
           const std::int32_t s = want < 0 ? -1 : 1;
           for (int k = 0; k < cjd::kRecordLimbs; ++k) {
-            const std::int32_t expect =
-                k >= n ? kMagic : (k + drop < used ? s * magnitude[k + drop] : 0);
+            const std::int32_t expect = k >= n            ? before[k]
+                                        : k + drop < used ? s * magnitude[k + drop]
+                                                          : 0;
             ASSERT_EQ(expect, out[k]) << "out[" << k << "]";
           }
-          ASSERT_EQ(used > 0 ? s * magnitude[used - 1] : 0, got.top_limb);
+          ASSERT_EQ(s * magnitude[used - 1], got.top_limb);
         }
         if (::testing::Test::HasFatalFailure()) return;
       }
