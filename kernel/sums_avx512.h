@@ -74,18 +74,20 @@ CJD_TARGET_AVX512 inline __m512i kept_limbs_from(const __m512i (&u)[Groups], int
   }
 }
 
-// The sum of a and b on a grid of Groups vectors (width <= 16 Groups, no sticky limb), its sign
-// `negative` and its limbs in use `used` as the caller predicts them, with its top n limbs
-// (n >= kSumGroupLimbs) written to out[0] .. out[n-1]. Returns used = -1, nothing written, when
-// the sum's limbs in use are not `used`, which is the grid's top position (the higher operand's
-// offset + len) or one more. Every operand limb is read before out is written, so out
-// may be an operand's limbs. The operands are within the contract of sum_on_grid, with opposite
-// signs exactly when opposite_signs says so and the sign `negative`. Arithmetic on limbs wraps, so
-// that operands outside the contract give a wrong sum but never overflow.
+// The sum of a and b and of the sticky limb (as sum_on_grid takes them) on a grid of Groups
+// vectors (width <= 16 Groups), its sign `negative` and its limbs in use `used` as the caller
+// predicts them, with its top n limbs (n >= kSumGroupLimbs) written to out[0] .. out[n-1].
+// Returns used = -1, nothing written, when the sum's limbs in use are not `used`, which is the
+// grid's top position (the higher operand's offset + len) or one more. Every operand limb is read
+// before out is written, so out may be an operand's limbs. The operands are within the contract of
+// sum_on_grid, with opposite signs exactly when opposite_signs says so and the sign `negative`.
+// Arithmetic on limbs wraps, so that operands outside the contract give a wrong sum but never
+// overflow.
 template <int Groups>
 CJD_TARGET_AVX512 inline KeptSum sum_avx512_keeping_top(const GridOperand& a, const GridOperand& b,
-                                                        bool opposite_signs, bool negative,
-                                                        int used, int n, std::int32_t* out) {
+                                                        std::int32_t sticky, bool opposite_signs,
+                                                        bool negative, int used, int n,
+                                                        std::int32_t* out) {
   static_assert(Groups >= 2 && Groups <= kKeptGroups, "the grid's masks fill one word");
   CJD_KERNEL_ASSERT(n >= kSumGroupLimbs && used >= 1 && used <= kSumGroupLimbs * Groups);
   CJD_KERNEL_ASSERT(used - std::max(a.offset + a.len, b.offset + b.len) == 0 ||
@@ -101,7 +103,9 @@ CJD_TARGET_AVX512 inline KeptSum sum_avx512_keeping_top(const GridOperand& a, co
   const std::uint64_t at_a = bit_run(a.offset, a.len), at_b = bit_run(b.offset, b.len);
   // The bias of opposite signs: 10000 on limb 0, 9999 above (kernel/sums.h).
   const __m512i bias = opposite_signs ? max_limb : zero;
-  const __m512i bias0 = _mm512_add_epi32(bias, _mm512_maskz_set1_epi32(1, opposite_signs ? 1 : 0));
+  // Limb 0 takes one more for the bias, and the sticky limb with the sum's sign taken out.
+  const __m512i bias0 = _mm512_add_epi32(
+      bias, _mm512_maskz_set1_epi32(1, (opposite_signs ? 1 : 0) + (negative ? -sticky : sticky)));
   __m512i u[Groups];
   std::uint64_t g = 0, p = 0;
   for (int k = 0; k < Groups; ++k) {
@@ -144,17 +148,17 @@ CJD_TARGET_AVX512 inline KeptSum sum_avx512_keeping_top(const GridOperand& a, co
 // sum_avx512_keeping_top on the fewest vectors that hold a grid of `width` limbs
 // (kSumGroupLimbs < width <= kKeptLimbs).
 CJD_TARGET_AVX512 inline KeptSum sum_avx512_keeping_top(const GridOperand& a, const GridOperand& b,
-                                                        bool opposite_signs, bool negative,
-                                                        int used, int width, int n,
+                                                        std::int32_t sticky, bool opposite_signs,
+                                                        bool negative, int used, int width, int n,
                                                         std::int32_t* out) {
   CJD_KERNEL_ASSERT(width > kSumGroupLimbs && width <= kKeptLimbs);
   switch ((width + kSumGroupLimbs - 1) / kSumGroupLimbs) {
     case 2:
-      return sum_avx512_keeping_top<2>(a, b, opposite_signs, negative, used, n, out);
+      return sum_avx512_keeping_top<2>(a, b, sticky, opposite_signs, negative, used, n, out);
     case 3:
-      return sum_avx512_keeping_top<3>(a, b, opposite_signs, negative, used, n, out);
+      return sum_avx512_keeping_top<3>(a, b, sticky, opposite_signs, negative, used, n, out);
     default:
-      return sum_avx512_keeping_top<4>(a, b, opposite_signs, negative, used, n, out);
+      return sum_avx512_keeping_top<4>(a, b, sticky, opposite_signs, negative, used, n, out);
   }
 }
 

@@ -126,16 +126,13 @@ inline void copy_kept_limbs(const std::int32_t* t, int limbs, int drop, int n, s
   store4(out + n - kSse2Lanes, v);
 }
 
-// The kept-sum kernel: the sum of a and b on a grid of Groups groups (width <= 16 Groups, no
-// sticky limb), its sign `negative` (a template argument here) and its limbs in use `used` as the
-// caller predicts them, with its top n limbs (n >= 4) written to out[0] .. out[n-1]. Returns
-// used = -1, nothing written, when the sum's limbs in use are not `used`. The operands' arrays are
-// readable up to l[kKeptLimbs - 1]; every operand limb is read before out is written, so out may
-// be an operand's limbs. The contract is otherwise sum_avx512_keeping_top's: `used` is the grid's
-// top position (the higher operand's offset + len) or one more.
+// The kept-sum kernel: sum_avx512_keeping_top (kernel/sums_avx512.h) in SSE2, its sign a
+// template argument, for n >= 4, with the operands' arrays readable up to l[kKeptLimbs - 1]. On
+// the contract the sum has no limb above `used` + 1 (it is below 2 * 10000^top), so the two limbs
+// at used - 1 and used tell whether `used` is right.
 template <int Groups, bool Negative>
-inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, bool opposite_signs,
-                                    int used, int n, std::int32_t* out) {
+inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                                    bool opposite_signs, int used, int n, std::int32_t* out) {
   constexpr bool negative = Negative;
   static_assert(Groups >= 2 && Groups <= kKeptGroups, "the grid's masks fill one word");
   constexpr int kVectors = Groups * kSse2GroupVectors;
@@ -154,7 +151,9 @@ inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, 
   const __m128i flip_b = _mm_set1_epi32(b.negate != Negative ? -1 : 0);
   // The bias of opposite signs: 10000 on limb 0, 9999 above (kernel/sums.h).
   const __m128i bias = opposite_signs ? max_limb : zero;
-  const __m128i bias0 = _mm_add_epi32(bias, _mm_setr_epi32(opposite_signs ? 1 : 0, 0, 0, 0));
+  // Limb 0 takes one more for the bias, and the sticky limb with the sum's sign taken out.
+  const __m128i bias0 = _mm_add_epi32(
+      bias, _mm_setr_epi32((opposite_signs ? 1 : 0) + (Negative ? -sticky : sticky), 0, 0, 0));
   const __m128i end_a = _mm_set1_epi32(a.offset + a.len);
   const __m128i end_b = _mm_set1_epi32(b.offset + b.len);
   __m128i u[kVectors];
@@ -189,8 +188,8 @@ inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, 
     if (Negative) w = with_sign(w, s);
     _mm_store_si128(reinterpret_cast<__m128i*>(t + kSse2Lanes * v), w);
   }
-  // The limbs in use: `used` is the grid's top position or one above it, and on the contract no
-  // limb above that can be non-zero (the sum is below 2 * 10000^top), so two limbs tell.
+  // The limbs in use: `used` is the grid's top position or one above it, and no limb above that
+  // can be non-zero, so two limbs tell.
   if (t[used - 1] == 0 || t[used] != 0) return {negative, -1, 0, 0};
   _mm_store_si128(reinterpret_cast<__m128i*>(t + kLimbs), zero);
   // Limb i of the sum lands on out[i - drop]; out's limbs past the grid are 0. The last vector
@@ -215,18 +214,20 @@ inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, 
 
 // sum_sse2_keeping_top on the fewest groups that hold a grid of `width` limbs
 // (kSumGroupLimbs < width <= kKeptLimbs).
-inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, bool opposite_signs,
-                                    bool negative, int used, int width, int n, std::int32_t* out) {
+inline KeptSum sum_sse2_keeping_top(const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                                    bool opposite_signs, bool negative, int used, int width, int n,
+                                    std::int32_t* out) {
   CJD_KERNEL_ASSERT(width > kSumGroupLimbs && width <= kKeptLimbs);
   const int groups = (width + kSumGroupLimbs - 1) / kSumGroupLimbs;
   if (negative) {
-    return groups == 2   ? sum_sse2_keeping_top<2, true>(a, b, opposite_signs, used, n, out)
-           : groups == 3 ? sum_sse2_keeping_top<3, true>(a, b, opposite_signs, used, n, out)
-                         : sum_sse2_keeping_top<4, true>(a, b, opposite_signs, used, n, out);
+    return groups == 2 ? sum_sse2_keeping_top<2, true>(a, b, sticky, opposite_signs, used, n, out)
+           : groups == 3
+               ? sum_sse2_keeping_top<3, true>(a, b, sticky, opposite_signs, used, n, out)
+               : sum_sse2_keeping_top<4, true>(a, b, sticky, opposite_signs, used, n, out);
   }
-  return groups == 2   ? sum_sse2_keeping_top<2, false>(a, b, opposite_signs, used, n, out)
-         : groups == 3 ? sum_sse2_keeping_top<3, false>(a, b, opposite_signs, used, n, out)
-                       : sum_sse2_keeping_top<4, false>(a, b, opposite_signs, used, n, out);
+  return groups == 2   ? sum_sse2_keeping_top<2, false>(a, b, sticky, opposite_signs, used, n, out)
+         : groups == 3 ? sum_sse2_keeping_top<3, false>(a, b, sticky, opposite_signs, used, n, out)
+                       : sum_sse2_keeping_top<4, false>(a, b, sticky, opposite_signs, used, n, out);
 }
 
 }  // namespace cjd::detail

@@ -81,7 +81,8 @@ struct GridLayout {
 
 // The record of a sum whose top n limbs the kernel wrote to a3->l, its lowest grid limb of
 // fraction-limb count p: the limbs that the truncation dropped lower that count.
-void finish_sum_record(const KeptSum& sum, std::int64_t p, int n, CJD* a3) {
+[[gnu::always_inline]] inline void finish_sum_record(const KeptSum& sum, std::int64_t p, int n,
+                                                     CJD* a3) {
   a3->f_ = sum.negative ? 1 : 0;
   a3->lew = sum.used - sum.drop;
   a3->le10 = cjd::detail::digit_string_length(a3->lew, sum.top_limb);
@@ -93,16 +94,17 @@ void finish_sum_record(const KeptSum& sum, std::int64_t p, int n, CJD* a3) {
 // The sum's record from its grid: the limbs t[0] .. t[used-1] (every one of the sum's sign, at
 // most four digits), the lowest of fraction-limb count p. Longer than the working length n: the
 // top n limbs, truncated toward zero.
-void record_from_grid(const std::int32_t* t, int used, bool negative, std::int64_t p, int n,
-                      CJD* a3) {
+[[gnu::always_inline]] inline void record_from_grid(const std::int32_t* t, int used, bool negative,
+                                                    std::int64_t p, int n, CJD* a3) {
   const int drop = cjd::detail::keep_top_limbs(t, used, n, a3->l);
   finish_sum_record({negative, used, drop, used > 0 ? t[used - 1] : 0}, p, n, a3);
 }
 
 // add_values' common case, with nothing in memory between the operands and the result: both
-// operands aligned already (neither changes), non-zero, close enough that no sticky limb stands
-// for one, on a grid of 17 .. 64 limbs whose sign the operands tell, summed by a kept-sum kernel
-// (kernel/sums_sse2.h, kernel/sums_avx512.h) that takes n >= min_n. Returns false, a3 untouched,
+// operands aligned already (neither changes) and non-zero, on a grid of 17 .. 64 limbs whose sign
+// the operands tell, summed by a kept-sum kernel
+// (kernel/sums_sse2.h, kernel/sums_avx512.h) that takes n >= min_n. A grid of 16 limbs or fewer
+// takes the serial kernel here, on the layout made. Returns false, a3 untouched,
 // for any other operands and for a sum that the kernel declines (its top limb not where the
 // operands' top limbs put it); add_values then takes its general route. The kernels may read a
 // record's limbs beyond its lew, up to l[kKeptLimbs - 1].
@@ -110,19 +112,29 @@ template <class KeptKernel>
 [[gnu::always_inline]] inline bool add_kept(const CJD* x, const CJD* y, bool subtract, CJD* a3,
                                             int n, int min_n, KeptKernel kernel) {
   static_assert(cjd::detail::kKeptLimbs <= kRecordLimbs, "the kernels may read that far");
-  if (n < min_n || !aligned_by_top_limb(x, n) || !aligned_by_top_limb(y, n)) return false;
+  if (!aligned_by_top_limb(x, n) || !aligned_by_top_limb(y, n)) return false;
   const int len1 = x->lew, len2 = y->lew;
   const GridLayout at = lay_out_on_grid(x, len1, fraction_limbs(x, len1), y, len2,
                                         fraction_limbs(y, len2), subtract, n);
-  if (at.sticky != 0) return false;
-  const GridOperand first{x->l, len1, at.off1, false};
-  const GridOperand second{y->l, len2, at.off2, subtract};
-  const int width = std::max(at.off1 + len1, at.off2 + len2) + kSumHeadroomLimbs;
-  if (width <= kSerialSumWidth || width > cjd::detail::kKeptLimbs) return false;
-  const int sign = cjd::detail::sign_from_operands(first, second, 0, at.opposite);
+  // An operand that a sticky limb stands for is left out (offset -1), with no limbs.
+  const GridOperand first{x->l, at.off1 < 0 ? 0 : len1, at.off1 < 0 ? 0 : at.off1, false};
+  const GridOperand second{y->l, at.off2 < 0 ? 0 : len2, at.off2 < 0 ? 0 : at.off2, subtract};
+  const int width =
+      std::max(first.offset + first.len, second.offset + second.len) + kSumHeadroomLimbs;
+  if (width <= kSerialSumWidth) {
+    // Too narrow for vectors to pay: the serial kernel, on the layout already made.
+    alignas(kSumGroupLimbs * sizeof(std::int32_t)) std::int32_t t[kSumGridLimbs];
+    int used = 0;
+    const bool negative =
+        cjd::detail::sum_on_grid_serial(first, second, at.sticky, width, t, &used);
+    record_from_grid(t, used, negative, at.p, n, a3);
+    return true;
+  }
+  if (width > cjd::detail::kKeptLimbs || n < min_n) return false;
+  const int sign = cjd::detail::sign_from_operands(first, second, at.sticky, at.opposite);
   if (sign < 0) return false;
   const KeptSum sum =
-      kernel(first, second, at.opposite, sign == 1,
+      kernel(first, second, at.sticky, at.opposite, sign == 1,
              cjd::detail::predicted_limbs_in_use(first, second, at.opposite), width, n, a3->l);
   if (sum.used < 0) return false;
   finish_sum_record(sum, at.p, n, a3);
@@ -132,21 +144,22 @@ template <class KeptKernel>
 #ifdef CJD_SUMS_KEPT_AVX512
 CJD_TARGET_AVX512 bool add_kept_avx512(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
   return add_kept(x, y, subtract, a3, n, kSumGroupLimbs,
-                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
-                     int used, int width, int n_, std::int32_t* out) CJD_TARGET_AVX512 {
-                    return cjd::detail::sum_avx512_keeping_top(a, b, opposite, negative, used,
-                                                               width, n_, out);
-                  });
+                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+                     bool negative, int used, int width, int n_, std::int32_t* out)
+                      CJD_TARGET_AVX512 {
+                        return cjd::detail::sum_avx512_keeping_top(a, b, sticky, opposite, negative,
+                                                                   used, width, n_, out);
+                      });
 }
 #endif
 
 #ifdef CJD_SUMS_SSE2
 bool add_kept_sse2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
   return add_kept(x, y, subtract, a3, n, cjd::detail::kSse2Lanes,
-                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
-                     int used, int width, int n_, std::int32_t* out) {
-                    return cjd::detail::sum_sse2_keeping_top(a, b, opposite, negative, used, width,
-                                                             n_, out);
+                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+                     bool negative, int used, int width, int n_, std::int32_t* out) {
+                    return cjd::detail::sum_sse2_keeping_top(a, b, sticky, opposite, negative, used,
+                                                             width, n_, out);
                   });
 }
 #endif

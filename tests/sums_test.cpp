@@ -211,9 +211,9 @@ TEST(Sums, EveryKernelGivesTheGridsValueOnTheWidestGrid) {
 // ---- Sums kept in registers -------------------------------------------------------------------
 
 // A kernel that sums a short grid in registers and writes the sum's top n limbs straight out,
-// given the sum's sign and its limbs in use as its caller predicts them.
-using KeptKernel = cjd::detail::KeptSum (*)(const GridOperand&, const GridOperand&, bool, bool, int,
-                                            int, int, std::int32_t*);
+// given the sum's sign and its limbs in use as its caller predicts them (sum_on_grid's operands).
+using KeptKernel = cjd::detail::KeptSum (*)(const GridOperand&, const GridOperand&, std::int32_t,
+                                            bool, bool, int, int, int, std::int32_t*);
 struct KeptKernelRow {
   const char* name;
   KernelPath path;  // the processor must offer it
@@ -225,19 +225,19 @@ std::vector<KeptKernelRow> KeptKernels() {
   std::vector<KeptKernelRow> rows;
 #ifdef CJD_SUMS_SSE2
   rows.push_back({"sse2", KernelPath::kSse2,
-                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
-                     int used, int width, int n, std::int32_t* out) {
-                    return cjd::detail::sum_sse2_keeping_top(a, b, opposite, negative, used, width,
-                                                             n, out);
+                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+                     bool negative, int used, int width, int n, std::int32_t* out) {
+                    return cjd::detail::sum_sse2_keeping_top(a, b, sticky, opposite, negative, used,
+                                                             width, n, out);
                   },
                   cjd::detail::kSse2Lanes});
 #endif
 #ifdef CJD_SUMS_KEPT_AVX512
   rows.push_back({"avx512", KernelPath::kAvx512,
-                  [](const GridOperand& a, const GridOperand& b, bool opposite, bool negative,
-                     int used, int width, int n, std::int32_t* out) {
-                    return cjd::detail::sum_avx512_keeping_top(a, b, opposite, negative, used,
-                                                               width, n, out);
+                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+                     bool negative, int used, int width, int n, std::int32_t* out) {
+                    return cjd::detail::sum_avx512_keeping_top(a, b, sticky, opposite, negative,
+                                                               used, width, n, out);
                   },
                   kSumGroupLimbs});
 #endif
@@ -272,23 +272,30 @@ TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
     for (int width = kSumGroupLimbs + 1; width <= cjd::detail::kKeptLimbs; ++width) {
       const int room = width - cjd::detail::kSumHeadroomLimbs;
       for (int i = 0; i < 60; ++i) {
-        const int len_a = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room)));
-        const int len_b = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room)));
+        // One case in four has a sticky limb: then the second operand is left out, and the first
+        // lies above position 0.
+        const bool with_sticky = i % 4 == 3;
+        const int len_a = 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room - 1)));
+        const int len_b =
+            with_sticky ? 0 : 1 + static_cast<int>(c.Below(static_cast<std::uint32_t>(room)));
         Operand x = RandomOperand(
             c, len_a, static_cast<int>(c.Below(static_cast<std::uint32_t>(room - len_a + 1))),
             false);
         Operand y = RandomOperand(
             c, len_b, static_cast<int>(c.Below(static_cast<std::uint32_t>(room - len_b + 1))),
             false);
+        const std::int32_t sticky = with_sticky ? (c.Percent(50) ? 1 : -1) : 0;
         // The record sums never negate the first operand.
         x.negate = false;
         // The grid is as wide as the higher operand reaches.
-        Operand& higher = x.offset + len_a >= y.offset + len_b ? x : y;
+        Operand& higher = with_sticky || x.offset + len_a >= y.offset + len_b ? x : y;
         higher.offset = room - static_cast<int>(higher.limbs.size());
-        const bool opposite = ContributionSign(x) * ContributionSign(y) < 0;
-        const int sign = cjd::detail::sign_from_operands(x.grid(), y.grid(), 0, opposite);
+        if (with_sticky) y.offset = 0;
+        const bool opposite =
+            ContributionSign(x) * (with_sticky ? sticky : ContributionSign(y)) < 0;
+        const int sign = cjd::detail::sign_from_operands(x.grid(), y.grid(), sticky, opposite);
         if (sign < 0) continue;  // the grid, not the operands, tells the sign: not these kernels'
-        const mpz_class want = GridValue(x.grid(), y.grid(), 0);
+        const mpz_class want = GridValue(x.grid(), y.grid(), sticky);
         const std::vector<std::int32_t> magnitude = MagnitudeLimbs(want);
         const int used = static_cast<int>(magnitude.size());
         const int n = row.narrowest_n + static_cast<int>(c.Below(static_cast<std::uint32_t>(
@@ -296,7 +303,7 @@ TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
         // The kernels take the grid's top position or one above it as the guess.
         const int top = room;
         for (const int guess : {top, top + 1}) {
-          SCOPED_TRACE(Describe(x, y, 0, width) + ", n " + std::to_string(n) + ", guess " +
+          SCOPED_TRACE(Describe(x, y, sticky, width) + ", n " + std::to_string(n) + ", guess " +
                        std::to_string(guess));
           std::vector<std::int32_t> a_limbs(cjd::kRecordLimbs, kMagic);
           std::copy(x.limbs.begin(), x.limbs.end(), a_limbs.begin());
@@ -310,7 +317,7 @@ TEST(Sums, KeptKernelsKeepTheTopLimbsOrDecline) {
           b.l = in_place ? out.data() : b_limbs.data();
           const std::vector<std::int32_t> before = out;
           const cjd::detail::KeptSum got =
-              row.kernel(a, b, opposite, sign == 1, guess, width, n, out.data());
+              row.kernel(a, b, sticky, opposite, sign == 1, guess, width, n, out.data());
           if (guess != used) {
             ASSERT_EQ(-1, got.used);
             ASSERT_EQ(before, out);
