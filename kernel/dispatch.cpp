@@ -9,8 +9,6 @@ namespace cjd::detail {
 
 namespace {
 
-std::atomic<int> chosen_path{-1};
-
 // The widest path the processor offers, or the one CJD_KERNEL_PATH names if it is offered.
 KernelPath initial_path() {
   if (const char* name = std::getenv("CJD_KERNEL_PATH")) {
@@ -28,6 +26,8 @@ KernelPath initial_path() {
 }
 
 }  // namespace
+
+std::atomic<int> chosen_kernel_path{-1};
 
 const char* kernel_path_name(KernelPath path) {
   switch (path) {
@@ -71,13 +71,13 @@ bool kernel_path_available(KernelPath path) {
   return false;
 }
 
-KernelPath kernel_path() {
-  int path = chosen_path.load(std::memory_order_relaxed);
+KernelPath choose_kernel_path() {
+  int path = chosen_kernel_path.load(std::memory_order_relaxed);
   if (path < 0) {
     // Every thread that gets here first computes the same choice; the first store wins.
     int expected = -1;
     const int initial = static_cast<int>(initial_path());
-    path = chosen_path.compare_exchange_strong(expected, initial, std::memory_order_relaxed)
+    path = chosen_kernel_path.compare_exchange_strong(expected, initial, std::memory_order_relaxed)
                ? initial
                : expected;
   }
@@ -86,7 +86,7 @@ KernelPath kernel_path() {
 
 bool force_kernel_path(KernelPath path) {
   if (!kernel_path_available(path)) return false;
-  chosen_path.store(static_cast<int>(path), std::memory_order_relaxed);
+  chosen_kernel_path.store(static_cast<int>(path), std::memory_order_relaxed);
   return true;
 }
 

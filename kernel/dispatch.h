@@ -7,6 +7,8 @@
 #ifndef CJD_KERNEL_DISPATCH_H
 #define CJD_KERNEL_DISPATCH_H
 
+#include <atomic>
+
 namespace cjd::detail {
 
 enum class KernelPath {
@@ -23,9 +25,18 @@ const char* kernel_path_name(KernelPath path);
 // Whether this build and this processor can run the path (the portable one always).
 bool kernel_path_available(KernelPath path);
 
+// The path chosen, -1 until the first call of kernel_path() makes the choice.
+extern std::atomic<int> chosen_kernel_path;
+
+// Makes the choice (once; every thread that gets there first makes the same) and returns it.
+KernelPath choose_kernel_path();
+
 // The path in use. Read from any number of threads at once: the choice is one atomic value, made
-// the first time it is asked for.
-KernelPath kernel_path();
+// the first time it is asked for. Inline, as every sum asks.
+inline KernelPath kernel_path() {
+  const int path = chosen_kernel_path.load(std::memory_order_relaxed);
+  return path >= 0 ? static_cast<KernelPath>(path) : choose_kernel_path();
+}
 
 // Uses the path from now on, in every thread, when this machine offers it; returns whether it
 // does (otherwise nothing changes). For tests: switching while other threads compute is safe, but

@@ -1,10 +1,12 @@
 // Addition and subtraction of records, and their compound forms.
 #include <algorithm>
+#include <type_traits>
 
 #include <cjd/cjd.h>
 #include "kernel/dispatch.h"
 #include "kernel/limbs.h"
 #include "kernel/sums.h"
+#include "kernel/sums_avx2.h"
 #include "kernel/sums_avx512.h"
 #include "kernel/sums_sse2.h"
 #include "number/contract.h"
@@ -108,6 +110,9 @@ struct GridLayout {
 // for any other operands and for a sum that the kernel declines (its top limb not where the
 // operands' top limbs put it); add_values then takes its general route. The kernels may read a
 // record's limbs beyond its lew, up to l[kKeptLimbs - 1].
+// The kernel of the portable path: every grid summed serially.
+struct SerialOnly {};
+
 template <class KeptKernel>
 [[gnu::always_inline]] inline bool add_kept(const CJD* x, const CJD* y, bool subtract, CJD* a3,
                                             int n, int min_n, KeptKernel kernel) {
@@ -121,7 +126,7 @@ template <class KeptKernel>
   const GridOperand second{y->l, at.off2 < 0 ? 0 : len2, at.off2 < 0 ? 0 : at.off2, subtract};
   const int width =
       std::max(first.offset + first.len, second.offset + second.len) + kSumHeadroomLimbs;
-  if (width <= kSerialSumWidth) {
+  if (width <= kSerialSumWidth || std::is_same_v<KeptKernel, SerialOnly>) {
     // Too narrow for vectors to pay: the serial kernel, on the layout already made.
     alignas(kSumGroupLimbs * sizeof(std::int32_t)) std::int32_t t[kSumGridLimbs];
     int used = 0;
@@ -130,15 +135,17 @@ template <class KeptKernel>
     record_from_grid(t, used, negative, at.p, n, a3);
     return true;
   }
-  if (width > cjd::detail::kKeptLimbs || n < min_n) return false;
-  const int sign = cjd::detail::sign_from_operands(first, second, at.sticky, at.opposite);
-  if (sign < 0) return false;
-  const KeptSum sum =
-      kernel(first, second, at.sticky, at.opposite, sign == 1,
-             cjd::detail::predicted_limbs_in_use(first, second, at.opposite), width, n, a3->l);
-  if (sum.used < 0) return false;
-  finish_sum_record(sum, at.p, n, a3);
-  return true;
+  if constexpr (!std::is_same_v<KeptKernel, SerialOnly>) {
+    if (width > cjd::detail::kKeptLimbs || n < min_n) return false;
+    const int sign = cjd::detail::sign_from_operands(first, second, at.sticky, at.opposite);
+    if (sign < 0) return false;
+    const KeptSum sum =
+        kernel(first, second, at.sticky, at.opposite, sign == 1,
+               cjd::detail::predicted_limbs_in_use(first, second, at.opposite), width, n, a3->l);
+    if (sum.used < 0) return false;
+    finish_sum_record(sum, at.p, n, a3);
+    return true;
+  }
 }
 
 #ifdef CJD_SUMS_KEPT_AVX512
@@ -149,6 +156,18 @@ CJD_TARGET_AVX512 bool add_kept_avx512(const CJD* x, const CJD* y, bool subtract
                       CJD_TARGET_AVX512 {
                         return cjd::detail::sum_avx512_keeping_top(a, b, sticky, opposite, negative,
                                                                    used, width, n_, out);
+                      });
+}
+#endif
+
+#ifdef CJD_SUMS_KEPT_AVX2
+CJD_TARGET_AVX2 bool add_kept_avx2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
+  return add_kept(x, y, subtract, a3, n, cjd::detail::kAvx2KeptLanes,
+                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+                     bool negative, int used, int width, int n_, std::int32_t* out)
+                      CJD_TARGET_AVX2 {
+                        return cjd::detail::sum_avx2_keeping_top(a, b, sticky, opposite, negative,
+                                                                 used, width, n_, out);
                       });
 }
 #endif
@@ -198,14 +217,18 @@ bool add_kept_sse2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
 // The operands are read in full before a3 is written, so a3 may be either of them, and a1 may be
 // aa2. The units limbs line up and the result takes the larger fraction-limb count p, less the
 // limbs that the truncation drops. A zero operand leaves the other's limbs where they are.
-void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function) {
-  const int n = record_length(function);
-  CJD_EXPECT_RECORD(a1, n, function, "a1");
-  CJD_EXPECT_RECORD(aa2, n, function, "a2");
+// add_values above six limbs: the kept-sum path of the kernel path in use, the general route
+// for what it leaves.
+[[gnu::noinline]] void add_from_seven_limbs(CJD* a1, CJD* aa2, bool subtract, CJD* a3, int n) {
   switch (cjd::detail::kernel_path()) {
 #ifdef CJD_SUMS_KEPT_AVX512
     case cjd::detail::KernelPath::kAvx512:
       if (add_kept_avx512(a1, aa2, subtract, a3, n)) return;
+      break;
+#endif
+#ifdef CJD_SUMS_KEPT_AVX2
+    case cjd::detail::KernelPath::kAvx2:
+      if (add_kept_avx2(a1, aa2, subtract, a3, n)) return;
       break;
 #endif
 #ifdef CJD_SUMS_SSE2
@@ -214,9 +237,23 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
       break;
 #endif
     default:
+      if (add_kept(a1, aa2, subtract, a3, n, 0, SerialOnly{})) return;
       break;
   }
   add_on_grid(a1, aa2, subtract, a3, n);
+}
+
+void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function) {
+  const int n = record_length(function);
+  CJD_EXPECT_RECORD(a1, n, function, "a1");
+  CJD_EXPECT_RECORD(aa2, n, function, "a2");
+  // Up to six limbs every grid is narrow (2n + 3 <= 16), the serial kernel's: the general route
+  // lays the operands out once and sums them.
+  if (2 * n + kSumHeadroomLimbs + 1 <= kSerialSumWidth) {
+    add_on_grid(a1, aa2, subtract, a3, n);
+  } else {
+    add_from_seven_limbs(a1, aa2, subtract, a3, n);
+  }
 }
 
 }  // namespace

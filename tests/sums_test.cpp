@@ -12,6 +12,7 @@
 
 #include "kernel/dispatch.h"
 #include "kernel/sums.h"
+#include "kernel/sums_avx2.h"
 #include "kernel/sums_avx512.h"
 #include "kernel/sums_sse2.h"
 #include "oracle/generator.h"
@@ -231,6 +232,15 @@ std::vector<KeptKernelRow> KeptKernels() {
                                                              width, n, out);
                   },
                   cjd::detail::kSse2Lanes});
+#endif
+#ifdef CJD_SUMS_KEPT_AVX2
+  rows.push_back({"avx2", KernelPath::kAvx2,
+                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+                     bool negative, int used, int width, int n, std::int32_t* out) {
+                    return cjd::detail::sum_avx2_keeping_top(a, b, sticky, opposite, negative, used,
+                                                             width, n, out);
+                  },
+                  cjd::detail::kAvx2KeptLanes});
 #endif
 #ifdef CJD_SUMS_KEPT_AVX512
   rows.push_back({"avx512", KernelPath::kAvx512,
