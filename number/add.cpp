@@ -102,20 +102,19 @@ struct GridLayout {
   finish_sum_record({negative, used, drop, used > 0 ? t[used - 1] : 0}, p, n, a3);
 }
 
-// add_values' common case, with nothing in memory between the operands and the result: both
-// operands aligned already (neither changes) and non-zero, on a grid of 17 .. 64 limbs whose sign
-// the operands tell, summed by a kept-sum kernel
-// (kernel/sums_sse2.h, kernel/sums_avx512.h) that takes n >= min_n. A grid of 16 limbs or fewer
-// takes the serial kernel here, on the layout made. Returns false, a3 untouched,
-// for any other operands and for a sum that the kernel declines (its top limb not where the
-// operands' top limbs put it); add_values then takes its general route. The kernels may read a
-// record's limbs beyond its lew, up to l[kKeptLimbs - 1].
 // The kernel of the portable path: every grid summed serially.
 struct SerialOnly {};
 
+// add_values' common case, with nothing in memory between the operands and the result: both
+// operands aligned already (neither changes) and non-zero, on a grid of 17 .. 64 limbs whose sign
+// the operands tell, summed by the path's kept-sum kernel (kernel/sums_sse2.h, sums_avx2.h,
+// sums_avx512.h) when n >= min_n; a grid of 16 limbs or fewer (every grid, with SerialOnly) by the
+// serial kernel on the layout made. Returns false, a3 untouched, for any other operands and for a
+// sum that the kernel declines (its top limb not where the operands' top limbs put it). The
+// kernels may read a record's limbs beyond its lew, up to l[kKeptLimbs - 1].
 template <class KeptKernel>
-[[gnu::always_inline]] inline bool add_kept(const CJD* x, const CJD* y, bool subtract, CJD* a3,
-                                            int n, int min_n, KeptKernel kernel) {
+[[gnu::always_inline]] inline bool try_add_kept(const CJD* x, const CJD* y, bool subtract, CJD* a3,
+                                                int n, int min_n, KeptKernel kernel) {
   static_assert(cjd::detail::kKeptLimbs <= kRecordLimbs, "the kernels may read that far");
   if (!aligned_by_top_limb(x, n) || !aligned_by_top_limb(y, n)) return false;
   const int len1 = x->lew, len2 = y->lew;
@@ -148,41 +147,6 @@ template <class KeptKernel>
   }
 }
 
-#ifdef CJD_SUMS_KEPT_AVX512
-CJD_TARGET_AVX512 bool add_kept_avx512(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
-  return add_kept(x, y, subtract, a3, n, kSumGroupLimbs,
-                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
-                     bool negative, int used, int width, int n_, std::int32_t* out)
-                      CJD_TARGET_AVX512 {
-                        return cjd::detail::sum_avx512_keeping_top(a, b, sticky, opposite, negative,
-                                                                   used, width, n_, out);
-                      });
-}
-#endif
-
-#ifdef CJD_SUMS_KEPT_AVX2
-CJD_TARGET_AVX2 bool add_kept_avx2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
-  return add_kept(x, y, subtract, a3, n, cjd::detail::kAvx2KeptLanes,
-                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
-                     bool negative, int used, int width, int n_, std::int32_t* out)
-                      CJD_TARGET_AVX2 {
-                        return cjd::detail::sum_avx2_keeping_top(a, b, sticky, opposite, negative,
-                                                                 used, width, n_, out);
-                      });
-}
-#endif
-
-#ifdef CJD_SUMS_SSE2
-bool add_kept_sse2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
-  return add_kept(x, y, subtract, a3, n, cjd::detail::kSse2Lanes,
-                  [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
-                     bool negative, int used, int width, int n_, std::int32_t* out) {
-                    return cjd::detail::sum_sse2_keeping_top(a, b, sticky, opposite, negative, used,
-                                                             width, n_, out);
-                  });
-}
-#endif
-
 // The general route of add_values, for any operands: both aligned in place first (values
 // unchanged), except one whose aligned form needs GM + 1 limbs, which is left as it was and read
 // from an aligned copy; then laid out on a grid in memory, summed there and the top n limbs
@@ -212,37 +176,63 @@ bool add_kept_sse2(const CJD* x, const CJD* y, bool subtract, CJD* a3, int n) {
   record_from_grid(t, used, negative, at.p, n, a3);
 }
 
+#ifdef CJD_SUMS_KEPT_AVX512
+// add_values above six limbs on each path: the common case by the path's kept-sum kernel, the
+// rest (and what the kernel declines) by the general route. Out of line, one per path, so that
+// add_values itself only chooses.
+[[gnu::noinline]] CJD_TARGET_AVX512 void add_kept_avx512(CJD* a1, CJD* aa2, bool subtract, CJD* a3,
+                                                         int n) {
+  if (try_add_kept(a1, aa2, subtract, a3, n, kSumGroupLimbs,
+                   [](const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                      bool opposite, bool negative, int used, int width, int n_, std::int32_t* out)
+                       CJD_TARGET_AVX512 {
+                         return cjd::detail::sum_avx512_keeping_top(a, b, sticky, opposite,
+                                                                    negative, used, width, n_, out);
+                       }))
+    return;
+  add_on_grid(a1, aa2, subtract, a3, n);
+}
+#endif
+
+#ifdef CJD_SUMS_KEPT_AVX2
+[[gnu::noinline]] CJD_TARGET_AVX2 void add_kept_avx2(CJD* a1, CJD* aa2, bool subtract, CJD* a3,
+                                                     int n) {
+  if (try_add_kept(a1, aa2, subtract, a3, n, cjd::detail::kAvx2KeptLanes,
+                   [](const GridOperand& a, const GridOperand& b, std::int32_t sticky,
+                      bool opposite, bool negative, int used, int width, int n_, std::int32_t* out)
+                       CJD_TARGET_AVX2 {
+                         return cjd::detail::sum_avx2_keeping_top(a, b, sticky, opposite, negative,
+                                                                  used, width, n_, out);
+                       }))
+    return;
+  add_on_grid(a1, aa2, subtract, a3, n);
+}
+#endif
+
+#ifdef CJD_SUMS_SSE2
+[[gnu::noinline]] void add_kept_sse2(CJD* a1, CJD* aa2, bool subtract, CJD* a3, int n) {
+  if (try_add_kept(
+          a1, aa2, subtract, a3, n, cjd::detail::kSse2Lanes,
+          [](const GridOperand& a, const GridOperand& b, std::int32_t sticky, bool opposite,
+             bool negative, int used, int width, int n_, std::int32_t* out) {
+            return cjd::detail::sum_sse2_keeping_top(a, b, sticky, opposite, negative, used, width,
+                                                     n_, out);
+          }))
+    return;
+  add_on_grid(a1, aa2, subtract, a3, n);
+}
+#endif
+
+[[gnu::noinline]] void add_kept_portable(CJD* a1, CJD* aa2, bool subtract, CJD* a3, int n) {
+  if (try_add_kept(a1, aa2, subtract, a3, n, 0, SerialOnly{})) return;
+  add_on_grid(a1, aa2, subtract, a3, n);
+}
+
 // The one addition behind every form: a3 = a1 + (subtract ? -aa2 : aa2), the exact sum of the
 // operands' values truncated toward zero to its top GM limbs on the limb grid of the units digit.
 // The operands are read in full before a3 is written, so a3 may be either of them, and a1 may be
 // aa2. The units limbs line up and the result takes the larger fraction-limb count p, less the
 // limbs that the truncation drops. A zero operand leaves the other's limbs where they are.
-// add_values above six limbs: the kept-sum path of the kernel path in use, the general route
-// for what it leaves.
-[[gnu::noinline]] void add_from_seven_limbs(CJD* a1, CJD* aa2, bool subtract, CJD* a3, int n) {
-  switch (cjd::detail::kernel_path()) {
-#ifdef CJD_SUMS_KEPT_AVX512
-    case cjd::detail::KernelPath::kAvx512:
-      if (add_kept_avx512(a1, aa2, subtract, a3, n)) return;
-      break;
-#endif
-#ifdef CJD_SUMS_KEPT_AVX2
-    case cjd::detail::KernelPath::kAvx2:
-      if (add_kept_avx2(a1, aa2, subtract, a3, n)) return;
-      break;
-#endif
-#ifdef CJD_SUMS_SSE2
-    case cjd::detail::KernelPath::kSse2:
-      if (add_kept_sse2(a1, aa2, subtract, a3, n)) return;
-      break;
-#endif
-    default:
-      if (add_kept(a1, aa2, subtract, a3, n, 0, SerialOnly{})) return;
-      break;
-  }
-  add_on_grid(a1, aa2, subtract, a3, n);
-}
-
 void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function) {
   const int n = record_length(function);
   CJD_EXPECT_RECORD(a1, n, function, "a1");
@@ -251,8 +241,27 @@ void add_values(CJD* a1, CJD* aa2, bool subtract, CJD* a3, const char* function)
   // lays the operands out once and sums them.
   if (2 * n + kSumHeadroomLimbs + 1 <= kSerialSumWidth) {
     add_on_grid(a1, aa2, subtract, a3, n);
-  } else {
-    add_from_seven_limbs(a1, aa2, subtract, a3, n);
+    return;
+  }
+  switch (cjd::detail::kernel_path()) {
+#ifdef CJD_SUMS_KEPT_AVX512
+    case cjd::detail::KernelPath::kAvx512:
+      add_kept_avx512(a1, aa2, subtract, a3, n);
+      return;
+#endif
+#ifdef CJD_SUMS_KEPT_AVX2
+    case cjd::detail::KernelPath::kAvx2:
+      add_kept_avx2(a1, aa2, subtract, a3, n);
+      return;
+#endif
+#ifdef CJD_SUMS_SSE2
+    case cjd::detail::KernelPath::kSse2:
+      add_kept_sse2(a1, aa2, subtract, a3, n);
+      return;
+#endif
+    default:
+      add_kept_portable(a1, aa2, subtract, a3, n);
+      return;
   }
 }
 
