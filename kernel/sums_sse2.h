@@ -37,10 +37,6 @@ alignas(__m128i) inline constexpr std::int32_t kCarryLanes[kSse2LaneBits + 1][kS
     {0, 1, 1, 0}, {1, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1},
     {0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}};
 
-// All ones in the lanes below k, for clearing the lanes at or above an operand's end.
-alignas(__m128i) inline constexpr std::int32_t kLanesBelow[kSse2Lanes][kSse2Lanes] = {
-    {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
-
 inline __m128i load4(const std::int32_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
